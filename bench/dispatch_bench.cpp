@@ -1,0 +1,127 @@
+// Dispatch cost from name to answer, beside a direct call of the same body (the floor), in one run.
+// Target: a main-thread command costs at most twice its bare body.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "fake_app_handle.hpp"
+#include "lib/commands.hpp"
+#include "lib/dispatcher.hpp"
+#include "temp_dir.hpp"
+#include "utils/workdir.hpp"
+#include "workspace/mcp.hpp"
+
+namespace {
+using namespace tol_vane_desktop_lib;
+
+struct Fixture {
+  tolvane_test::TempDir home;
+  tolvane_test::ScopedEnv set_home{"HOME", home.path().string()};
+  tolvane_test::ScopedEnv set_data{"XDG_DATA_HOME", (home / "data").string()};
+  tolvane_test::FakeAppHandle app;
+  Dispatcher dispatcher{application_commands(), app};
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+void BM_MainThread_Floor(benchmark::State& state) {
+  for (auto _ : state) {
+    auto path = utils::get_workdir_path();
+    benchmark::DoNotOptimize(path);
+  }
+}
+
+void BM_MainThread_Dispatch(benchmark::State& state) {
+  auto& f = fixture();
+  Answer answer;
+  for (auto _ : state) {
+    Invocation invocation{"get_workdir_path", "{}", Resolver([&answer](Answer a) { answer = std::move(a); })};
+    f.dispatcher.dispatch_command(invocation);
+    benchmark::DoNotOptimize(answer);
+  }
+  if (!answer.ok) state.SkipWithError("get_workdir_path failed");
+}
+
+void BM_RunTime_Floor(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) {
+    std::promise<types::McpStatus> done;
+    f.app.runtime().spawn([](std::promise<types::McpStatus>& out) -> Task<void> {
+      out.set_value(co_await workspace::mcp::get_workspace_mcp_status());
+    }(done));
+    auto status = done.get_future().get();
+    benchmark::DoNotOptimize(status);
+  }
+}
+
+void BM_RunTime_Dispatch(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) {
+    std::promise<Answer> done;
+    Invocation invocation{"get_workspace_mcp_status", "{}",
+                          Resolver([&done](Answer a) { done.set_value(std::move(a)); })};
+    f.dispatcher.dispatch_command(invocation);
+    auto answer = done.get_future().get();
+    benchmark::DoNotOptimize(answer);
+  }
+}
+
+BENCHMARK(BM_MainThread_Floor);
+BENCHMARK(BM_MainThread_Dispatch);
+BENCHMARK(BM_RunTime_Floor);
+BENCHMARK(BM_RunTime_Dispatch);
+
+// Prints each dispatch figure over its floor once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* kind : {"MainThread", "RunTime"}) {
+      const std::string floor = std::string("BM_") + kind + "_Floor";
+      const std::string dispatch = std::string("BM_") + kind + "_Dispatch";
+      if (times_.count(floor) && times_.count(dispatch) && times_[floor] > 0) {
+        GetOutputStream() << kind << ": dispatch " << times_[dispatch] << " ns, floor " << times_[floor]
+                          << " ns, ratio " << times_[dispatch] / times_[floor]
+                          << (std::string(kind) == "MainThread" ? " (target <= 2.0)" : "") << "\n";
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The work-directory body prints a line per call: keep the figures readable by sending the
+  // process's own standard output to /dev/null and the report to the original one.
+  const int report_fd = dup(STDOUT_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY);
+  dup2(null_fd, STDOUT_FILENO);
+  close(null_fd);
+  std::ofstream report("/dev/fd/" + std::to_string(report_fd));
+
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  reporter.SetOutputStream(&report);
+  reporter.SetErrorStream(&report);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,73 @@
+#include "lib/run.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "lib/big_stack_thread.hpp"
+#include "lib/interrupt.hpp"
+#include "manifest/app_context.hpp"
+
+namespace tol_vane_desktop_lib {
+namespace {
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
+
+manifest::AppContext build_context_on_own_thread() {
+  std::optional<manifest::AppContext> context;
+  bool failed = false;
+  auto started = run_on_thread_with_stack(kContextStackBytes, [&] {
+    try {
+      auto built = manifest::build_context();
+      if (!built) {
+        std::fprintf(stderr, "failed to create the application context: %s\n", built.error().c_str());
+        failed = true;
+        return;
+      }
+      context.emplace(std::move(built).value());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "failed to create the application context: %s\n", e.what());
+      failed = true;
+    } catch (...) {
+      std::fprintf(stderr, "failed to create the application context\n");
+      failed = true;
+    }
+  });
+  if (!started) fatal("unable to create thread with 8MiB stack: " + started.error());
+  if (failed || !context) {
+    std::fflush(stderr);
+    std::exit(101);
+  }
+  return std::move(*context);
+}
+
+}  // namespace
+
+int run() {
+  auto interrupted = std::make_shared<std::atomic<bool>>(false);
+  if (auto installed = install_interrupt_handler(interrupted); !installed) {
+    fatal("Error setting Ctrl-C handler: " + installed.error());
+  }
+
+  const manifest::AppContext context = build_context_on_own_thread();
+
+  // Without a display shell the process only keeps its services until it is interrupted.
+  std::printf("[Shell] %.*s %.*s is running without a window; press Ctrl-C to stop\n",
+              static_cast<int>(context.identity.product_name.size()), context.identity.product_name.data(),
+              static_cast<int>(context.identity.version.size()), context.identity.version.data());
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+}  // namespace tol_vane_desktop_lib

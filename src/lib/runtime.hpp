@@ -1,0 +1,101 @@
+#pragma once
+// The asynchronous run time: worker threads for command tasks and timers, and a separate pool for
+// blocking work (files, dialogs, child processes) so that it never holds up a worker.
+#include <chrono>
+#include <exception>
+#include <future>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/thread_pool.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/use_future.hpp>
+
+namespace tol_vane_desktop_lib {
+
+template <class T>
+using Task = asio::awaitable<T>;
+
+class Runtime {
+ public:
+  explicit Runtime(unsigned workers = default_workers(), unsigned blocking_threads = 8);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  asio::io_context::executor_type executor() { return io_.get_executor(); }
+
+  // Starts a task on the workers without waiting for it. An exception that escapes the task is
+  // dropped: every task that answers someone catches its own.
+  void spawn(Task<void> task) { asio::co_spawn(io_, std::move(task), asio::detached); }
+
+  // Runs `work` on the blocking pool and resumes the awaiting task on its own executor.
+  template <class F>
+  Task<std::invoke_result_t<F>> blocking(F work) {
+    using R = std::invoke_result_t<F>;
+    if constexpr (std::is_void_v<R>) {
+      co_await asio::co_spawn(
+          blocking_pool_, [work = std::move(work)]() mutable -> Task<void> { work(); co_return; },
+          asio::use_awaitable);
+    } else {
+      // Carried in an optional: the hand-over between executors needs a default-constructible value.
+      auto done = co_await asio::co_spawn(
+          blocking_pool_,
+          [work = std::move(work)]() mutable -> Task<std::optional<R>> { co_return work(); },
+          asio::use_awaitable);
+      co_return std::move(*done);
+    }
+  }
+
+  // Waits on the calling thread (never a worker) until the task has finished on the workers.
+  template <class T>
+  T block_on(Task<T> task) {
+    if constexpr (std::is_void_v<T>) {
+      asio::co_spawn(io_, std::move(task), asio::use_future).get();
+    } else {
+      auto wrapped = [](Task<T> inner) -> Task<std::optional<T>> { co_return co_await std::move(inner); };
+      return std::move(*asio::co_spawn(io_, wrapped(std::move(task)), asio::use_future).get());
+    }
+  }
+
+  // Stops the workers; tasks still pending are destroyed where they stand.
+  void shutdown();
+
+  static unsigned default_workers();
+
+ private:
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> guard_;
+  asio::thread_pool blocking_pool_;
+  std::vector<std::thread> workers_;
+};
+
+// An asynchronous sleep on the awaiting task's executor.
+Task<void> sleep_for(std::chrono::steady_clock::duration duration);
+
+// Runs `task` under a time limit. Empty when the time ran out first; the task is then cancelled
+// and abandoned where it stands.
+template <class T>
+Task<std::optional<T>> with_timeout(Task<T> task, std::chrono::steady_clock::duration limit) {
+  using namespace asio::experimental::awaitable_operators;
+  asio::steady_timer timer(co_await asio::this_coro::executor, limit);
+  auto outcome = co_await (std::move(task) || timer.async_wait(asio::use_awaitable));
+  if (outcome.index() == 0) co_return std::optional<T>(std::move(std::get<0>(outcome)));
+  co_return std::nullopt;
+}
+
+// The same for tasks without a result: true when the task finished in time.
+Task<bool> with_timeout(Task<void> task, std::chrono::steady_clock::duration limit);
+
+}  // namespace tol_vane_desktop_lib

@@ -1,0 +1,41 @@
+// The executable's Ctrl-C path: one clean-up, later signals ignored, exit code 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "child_process.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+long count_lines(const std::vector<std::string>& lines, const std::string& text) {
+  return std::count(lines.begin(), lines.end(), text);
+}
+
+TEST(InterruptTest, FirstSignalCleansUpOnceAndExitsZero) {
+  tolvane_test::TempDir home;
+  tolvane_test::ChildProcess app({TOLVANE_EXECUTABLE}, {{"HOME", home.path().string()},
+                                                         {"XDG_DATA_HOME", (home / "data").string()}});
+  ASSERT_TRUE(app.wait_for_line("[Shell]", 10s)) << app.output();
+
+  app.signal(SIGINT);
+  app.signal(SIGINT);
+  ASSERT_TRUE(app.wait_for_line("[Cleanup] Stopping all services...", 5s)) << app.output();
+  app.signal(SIGINT);
+  EXPECT_EQ(app.wait_exit(10s), std::optional<int>(0));
+  app.read_until_eof(2s);
+
+  const auto& lines = app.lines();
+  EXPECT_EQ(count_lines(lines, "[Cleanup] Received termination signal, cleaning up..."), 1) << app.output();
+  EXPECT_EQ(count_lines(lines, "[Cleanup] Stopping all services..."), 1);
+  EXPECT_EQ(count_lines(lines, "[Cleanup] All services stopped"), 1);
+  EXPECT_EQ(count_lines(lines, "[Cleanup] Cleanup completed"), 1);
+  auto at = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) - lines.begin(); };
+  EXPECT_LT(at("[Cleanup] Received termination signal, cleaning up..."), at("[Cleanup] Stopping all services..."));
+  EXPECT_LT(at("[Cleanup] All services stopped"), at("[Cleanup] Cleanup completed"));
+}
+
+}  // namespace

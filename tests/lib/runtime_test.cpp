@@ -1,0 +1,63 @@
+#include "lib/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "lib/cleanup.hpp"
+#include "types/result.hpp"
+
+namespace tol_vane_desktop_lib {
+namespace {
+
+using namespace std::chrono_literals;
+
+Task<int> answer_after(std::chrono::milliseconds delay, int value) {
+  co_await sleep_for(delay);
+  co_return value;
+}
+
+TEST(RuntimeTest, TimeLimitGivesTheResultOrNothing) {
+  Runtime runtime(2, 1);
+  EXPECT_EQ(runtime.block_on(with_timeout(answer_after(1ms, 7), 2s)), std::optional<int>(7));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runtime.block_on(with_timeout(answer_after(10s, 7), 50ms)), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);  // the slow task was abandoned
+}
+
+TEST(RuntimeTest, BlockingWorkRunsOffTheWorkersAndResumesOnThem) {
+  Runtime runtime(1, 1);
+  auto ids = runtime.block_on([](Runtime& rt) -> Task<std::pair<std::thread::id, std::thread::id>> {
+    auto worker = std::this_thread::get_id();
+    auto pool = co_await rt.blocking([] { return std::this_thread::get_id(); });
+    EXPECT_EQ(std::this_thread::get_id(), worker);
+    co_return std::pair{worker, pool};
+  }(runtime));
+  EXPECT_NE(ids.first, ids.second);
+}
+
+TEST(RuntimeTest, BlockingWorkCanReturnValuesThatHaveNoDefault) {
+  Runtime runtime(1, 1);
+  auto result = runtime.block_on([](Runtime& rt) -> Task<Result<std::string>> {
+    co_return co_await rt.blocking([]() -> Result<std::string> { return err("nope"); });
+  }(runtime));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "nope");
+}
+
+TEST(CleanupTest, PrintsItsLinesAroundTheStops) {
+  Runtime runtime(2, 1);
+  testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
+  runtime.block_on(cleanup_all_services());
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+  EXPECT_LT(took, kCleanupTimeLimit);
+}
+
+}  // namespace
+}  // namespace tol_vane_desktop_lib

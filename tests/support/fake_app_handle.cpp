@@ -1,0 +1,92 @@
+#include "fake_app_handle.hpp"
+
+namespace tolvane_test {
+
+FakeAppHandle::FakeAppHandle(unsigned workers) : runtime_(workers, 2) {}
+
+FakeAppHandle::~FakeAppHandle() { runtime_.shutdown(); }
+
+Result<void> FakeAppHandle::emit(std::string_view event, const Json& payload) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({std::string(event), payload});
+  return {};
+}
+
+void FakeAppHandle::post_to_main(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(work));
+}
+
+void FakeAppHandle::ask(tol_vane_desktop_lib::MessageDialog dialog, std::function<void(bool)> on_answer) {
+  std::optional<bool> answer;
+  {
+    std::lock_guard lock(mutex_);
+    dialogs.push_back(std::move(dialog));
+    answer = dialog_answer;
+  }
+  if (answer) on_answer(*answer);
+}
+
+Result<void> FakeAppHandle::open_url(std::string_view url) {
+  std::lock_guard lock(mutex_);
+  urls_.emplace_back(url);
+  return {};
+}
+
+Result<void> FakeAppHandle::show_main_window() {
+  std::lock_guard lock(mutex_);
+  window_calls_.push_back("show");
+  return {};
+}
+
+Result<void> FakeAppHandle::hide_main_window() {
+  std::lock_guard lock(mutex_);
+  window_calls_.push_back("hide");
+  return {};
+}
+
+Result<void> FakeAppHandle::focus_main_window() {
+  std::lock_guard lock(mutex_);
+  window_calls_.push_back("focus");
+  return {};
+}
+
+Result<std::filesystem::path> FakeAppHandle::resource_dir() { return resources; }
+
+std::optional<std::filesystem::path> FakeAppHandle::data_dir() { return data; }
+
+void FakeAppHandle::exit(int code) {
+  std::lock_guard lock(mutex_);
+  exit_code_ = code;
+}
+
+void FakeAppHandle::run_posted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(mutex_);
+    work.swap(posted_);
+  }
+  for (auto& item : work) item();
+}
+
+std::vector<EmittedEvent> FakeAppHandle::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+std::vector<std::string> FakeAppHandle::window_calls() const {
+  std::lock_guard lock(mutex_);
+  return window_calls_;
+}
+
+std::vector<std::string> FakeAppHandle::opened_urls() const {
+  std::lock_guard lock(mutex_);
+  return urls_;
+}
+
+std::optional<int> FakeAppHandle::exit_code() const {
+  std::lock_guard lock(mutex_);
+  return exit_code_;
+}
+
+}  // namespace tolvane_test

@@ -1,0 +1,65 @@
+#pragma once
+// An application handle for tests: records what commands ask of the shell.
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/app_handle.hpp"
+#include "lib/runtime.hpp"
+
+namespace tolvane_test {
+
+using tol_vane_desktop_lib::Json;
+template <class T>
+using Result = tol_vane_desktop_lib::Result<T>;
+
+struct EmittedEvent {
+  std::string name;
+  Json payload;
+};
+
+class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
+ public:
+  explicit FakeAppHandle(unsigned workers = 2);
+  ~FakeAppHandle() override;
+
+  Result<void> emit(std::string_view event, const Json& payload) override;
+  void post_to_main(std::function<void()> work) override;
+  void ask(tol_vane_desktop_lib::MessageDialog dialog, std::function<void(bool)> on_answer) override;
+  Result<void> open_url(std::string_view url) override;
+  Result<void> show_main_window() override;
+  Result<void> hide_main_window() override;
+  Result<void> focus_main_window() override;
+  Result<std::filesystem::path> resource_dir() override;
+  std::optional<std::filesystem::path> data_dir() override;
+  void exit(int code) override;
+  tol_vane_desktop_lib::Runtime& runtime() override { return runtime_; }
+
+  // Runs what was posted to the main thread so far, on the calling thread.
+  void run_posted();
+
+  std::vector<EmittedEvent> events() const;
+  std::vector<std::string> window_calls() const;  // "show", "hide", "focus"
+  std::vector<std::string> opened_urls() const;
+  std::optional<int> exit_code() const;
+
+  std::filesystem::path resources;
+  std::optional<std::filesystem::path> data;
+  // Answer given to every question; none leaves the question unanswered.
+  std::optional<bool> dialog_answer;
+  std::vector<tol_vane_desktop_lib::MessageDialog> dialogs;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<EmittedEvent> events_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::string> window_calls_;
+  std::vector<std::string> urls_;
+  std::optional<int> exit_code_;
+  tol_vane_desktop_lib::Runtime runtime_;
+};
+
+}  // namespace tolvane_test

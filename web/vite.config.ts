@@ -1,0 +1,36 @@
+import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vitest/config";
+import { gzipCopies } from "./build/gzip-copies.ts";
+
+// The view and router libraries change far less often than the page, so they
+// get a chunk of their own that keeps its hash across page releases.
+const reactPackages = /[\\/]node_modules[\\/](react|react-dom|react-router|scheduler)[\\/]/;
+
+export default defineConfig({
+  root: fileURLToPath(new URL(".", import.meta.url)),
+  plugins: [react(), tailwindcss(), gzipCopies()],
+  server: {
+    port: 1420,
+    strictPort: true,
+  },
+  build: {
+    rollupOptions: {
+      output: {
+        entryFileNames: "static/js/[name]-[hash].js",
+        chunkFileNames: "static/js/[name]-[hash].js",
+        assetFileNames: (asset) =>
+          asset.names.some((name) => name.endsWith(".css"))
+            ? "static/css/[name]-[hash][extname]"
+            : "static/[name]-[hash][extname]",
+        manualChunks: (id) => (reactPackages.test(id) ? "react" : undefined),
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules/**", "dist/**"],
+  },
+});
