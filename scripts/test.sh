@@ -16,16 +16,11 @@ failed=0
 add_counts() { passed=$((passed + $1)); failed=$((failed + $2)); }
 
 # Native units and integration.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --output-junit "$reports/ctest.xml"
-ctest_status=$?
-if [[ -f "$reports/ctest.xml" ]]; then
-  read -r total failures < <(python3 - "$reports/ctest.xml" <<'PY'
-import sys, xml.etree.ElementTree as ET
-suite = ET.parse(sys.argv[1]).getroot()
-print(int(suite.get("tests", 0)) - int(suite.get("skipped", 0) or 0), int(suite.get("failures", 0)) + int(suite.get("errors", 0) or 0))
-PY
-  )
-  add_counts $((total - failures)) "$failures"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" 2>&1 | tee "$reports/ctest.log"
+ctest_status=${PIPESTATUS[0]}
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$reports/ctest.log" | tail -n 1)
+if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+  add_counts $((BASH_REMATCH[2] - BASH_REMATCH[1])) "${BASH_REMATCH[1]}"
 elif ((ctest_status != 0)); then
   add_counts 0 1
 fi

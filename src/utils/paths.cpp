@@ -63,14 +63,18 @@ Result<fs::path> executable_path() {
   return self;
 }
 
+fs::path resource_dir_beside(const fs::path& executable) {
+  const fs::path exe_dir = executable.parent_path();
+  std::error_code ec;
+  if (fs::is_directory(exe_dir / "resources", ec)) return exe_dir / "resources";
+  return exe_dir.parent_path() / "share" / "tolvane";
+}
+
 Result<fs::path> resource_dir() {
   if (auto forced = env("TOLVANE_RESOURCE_DIR")) return fs::path(*forced);
   auto self = executable_path();
   if (!self) return err(self.error());
-  const fs::path exe_dir = self->parent_path();
-  std::error_code ec;
-  if (fs::is_directory(exe_dir / "resources", ec)) return exe_dir / "resources";
-  return exe_dir.parent_path() / "share" / "tolvane";
+  return resource_dir_beside(*self);
 }
 
 }  // namespace tol_vane_desktop_lib::utils

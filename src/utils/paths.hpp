@@ -24,6 +24,9 @@ std::optional<std::filesystem::path> app_data_dir();
 // tree); else `<prefix>/share/tolvane` for an installed executable.
 Result<std::filesystem::path> resource_dir();
 
+// The resource folder for an executable at `executable` when TOLVANE_RESOURCE_DIR is not set.
+std::filesystem::path resource_dir_beside(const std::filesystem::path& executable);
+
 // The running executable's own path.
 Result<std::filesystem::path> executable_path();
 

@@ -1,6 +1,4 @@
-import { createRoot } from "react-dom/client";
 import "./index.css";
 
-// The application renders into this root once its root component exists;
+// The entry module: the application's root component mounts into #root here once it exists;
 // until then the host page's loading picture stays on screen.
-createRoot(document.getElementById("root")!);
