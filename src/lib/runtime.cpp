@@ -34,10 +34,8 @@ Task<void> sleep_for(std::chrono::steady_clock::duration duration) {
 }
 
 Task<bool> with_timeout(Task<void> task, std::chrono::steady_clock::duration limit) {
-  using namespace asio::experimental::awaitable_operators;
-  asio::steady_timer timer(co_await asio::this_coro::executor, limit);
-  auto outcome = co_await (std::move(task) || timer.async_wait(asio::use_awaitable));
-  co_return outcome.index() == 0;
+  auto outcome = std::make_shared<runtime_detail::TimedOutcome<void>>(co_await asio::this_coro::executor);
+  co_return co_await runtime_detail::finished_within(std::move(task), outcome, limit);
 }
 
 }  // namespace tol_vane_desktop_lib

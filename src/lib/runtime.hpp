@@ -4,6 +4,8 @@
 #include <chrono>
 #include <exception>
 #include <future>
+#include <memory>
+#include <system_error>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -14,7 +16,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/executor_work_guard.hpp>
+#include <asio/any_io_executor.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
+#include <asio/experimental/concurrent_channel.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>
@@ -84,15 +88,58 @@ class Runtime {
 // An asynchronous sleep on the awaiting task's executor.
 Task<void> sleep_for(std::chrono::steady_clock::duration duration);
 
-// Runs `task` under a time limit. Empty when the time ran out first; the task is then cancelled
-// and abandoned where it stands.
+namespace runtime_detail {
+
+// What a timed task leaves for its waiter. The channel is the hand-over: the waiter can stop
+// waiting for it at any moment, whatever the task is doing.
+template <class T>
+struct TimedOutcome {
+  explicit TimedOutcome(asio::any_io_executor executor) : done(executor, 1) {}
+  // The bool is only there because this Asio cannot tell a lone error_code signature apart.
+  asio::experimental::concurrent_channel<void(std::error_code, bool)> done;
+  std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+  std::exception_ptr error;
+};
+
+template <class T>
+Task<void> run_into(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcome) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(task);
+      outcome->value.emplace(true);
+    } else {
+      outcome->value.emplace(co_await std::move(task));
+    }
+  } catch (...) {
+    outcome->error = std::current_exception();
+  }
+  outcome->done.try_send(std::error_code(), true);
+}
+
+// Starts `task` on its own and waits for it at most `limit`; true when it finished in time.
+template <class T>
+Task<bool> finished_within(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcome,
+                           std::chrono::steady_clock::duration limit) {
+  using namespace asio::experimental::awaitable_operators;
+  auto executor = co_await asio::this_coro::executor;
+  asio::co_spawn(executor, run_into(std::move(task), outcome), asio::detached);
+  asio::steady_timer timer(executor, limit);
+  auto first = co_await (outcome->done.async_receive(asio::use_awaitable) ||
+                         timer.async_wait(asio::use_awaitable));
+  if (first.index() != 0) co_return false;
+  if (outcome->error) std::rethrow_exception(outcome->error);
+  co_return true;
+}
+
+}  // namespace runtime_detail
+
+// Runs `task` under a time limit. Empty when the time ran out first: the task is then abandoned
+// where it stands. It may still be running (in blocking work, say); nobody waits for it.
 template <class T>
 Task<std::optional<T>> with_timeout(Task<T> task, std::chrono::steady_clock::duration limit) {
-  using namespace asio::experimental::awaitable_operators;
-  asio::steady_timer timer(co_await asio::this_coro::executor, limit);
-  auto outcome = co_await (std::move(task) || timer.async_wait(asio::use_awaitable));
-  if (outcome.index() == 0) co_return std::optional<T>(std::move(std::get<0>(outcome)));
-  co_return std::nullopt;
+  auto outcome = std::make_shared<runtime_detail::TimedOutcome<T>>(co_await asio::this_coro::executor);
+  if (!co_await runtime_detail::finished_within(std::move(task), outcome, limit)) co_return std::nullopt;
+  co_return std::move(outcome->value);
 }
 
 // The same for tasks without a result: true when the task finished in time.

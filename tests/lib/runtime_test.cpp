@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "lib/cleanup.hpp"
@@ -26,6 +27,28 @@ TEST(RuntimeTest, TimeLimitGivesTheResultOrNothing) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(runtime.block_on(with_timeout(answer_after(10s, 7), 50ms)), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);  // the slow task was abandoned
+}
+
+TEST(RuntimeTest, TimeLimitAbandonsATaskStuckInBlockingWork) {
+  std::atomic<bool> finished{false};
+  Runtime runtime(2, 1);
+  auto stuck = [](Runtime& rt, std::atomic<bool>& done) -> Task<void> {
+    co_await rt.blocking([] { std::this_thread::sleep_for(1500ms); });  // deaf to cancellation
+    done = true;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(runtime.block_on(with_timeout(stuck(runtime, finished), 50ms)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_FALSE(finished);
+}
+
+TEST(RuntimeTest, TimeLimitPassesOnTheTasksException) {
+  Runtime runtime(1, 1);
+  auto throws = []() -> Task<int> {
+    co_await sleep_for(1ms);
+    throw std::runtime_error("stop failed");
+  };
+  EXPECT_THROW(runtime.block_on(with_timeout(throws(), 1s)), std::runtime_error);
 }
 
 TEST(RuntimeTest, BlockingWorkRunsOffTheWorkersAndResumesOnThem) {

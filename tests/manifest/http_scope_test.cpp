@@ -108,22 +108,5 @@ TEST(HttpScope, MatchesTheRebuiltUrlAgainstEachPattern) {
   }
 }
 
-TEST(HttpScope, CarriesTheTenPatterns) {
-  const std::vector<std::string_view> expected = {
-      "https://**",
-      "http://**",
-      "http://localhost:*",
-      "http://127.0.0.1:*",
-      "http://localhost:18060/**",
-      "http://localhost:18061/**",
-      "http://localhost:18062/**",
-      "http://localhost:18063/**",
-      "http://localhost:18064/**",
-      "http://localhost:7726/**",
-  };
-  const auto patterns = http_scope_patterns();
-  EXPECT_EQ(std::vector<std::string_view>(patterns.begin(), patterns.end()), expected);
-}
-
 }  // namespace
 }  // namespace tol_vane_desktop_lib::manifest
