@@ -13,6 +13,8 @@
 
 namespace tol_vane_desktop_lib {
 
+// Main-thread commands answer on the calling thread; the others answer from a worker or pool
+// thread, so the bridge's sink hands the answer to the main loop itself.
 struct Invocation {
   std::string name;
   std::string args_json;  // the page's argument object as JSON text; empty means {}
