@@ -34,8 +34,7 @@ Task<void> sleep_for(std::chrono::steady_clock::duration duration) {
 }
 
 Task<bool> with_timeout(Task<void> task, std::chrono::steady_clock::duration limit) {
-  auto outcome = std::make_shared<runtime_detail::TimedOutcome<void>>(co_await asio::this_coro::executor);
-  co_return co_await runtime_detail::finished_within(std::move(task), outcome, limit);
+  co_return co_await runtime_detail::run_within(std::move(task), limit) != nullptr;
 }
 
 }  // namespace tol_vane_desktop_lib

@@ -116,19 +116,20 @@ Task<void> run_into(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcome) {
   outcome->done.try_send(std::error_code(), true);
 }
 
-// Starts `task` on its own and waits for it at most `limit`; true when it finished in time.
+// Starts `task` on its own and waits for it at most `limit`: its outcome, or null when the time
+// ran out first.
 template <class T>
-Task<bool> finished_within(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcome,
-                           std::chrono::steady_clock::duration limit) {
+Task<std::shared_ptr<TimedOutcome<T>>> run_within(Task<T> task, std::chrono::steady_clock::duration limit) {
   using namespace asio::experimental::awaitable_operators;
   auto executor = co_await asio::this_coro::executor;
+  auto outcome = std::make_shared<TimedOutcome<T>>(executor);
   asio::co_spawn(executor, run_into(std::move(task), outcome), asio::detached);
   asio::steady_timer timer(executor, limit);
   auto first = co_await (outcome->done.async_receive(asio::use_awaitable) ||
                          timer.async_wait(asio::use_awaitable));
-  if (first.index() != 0) co_return false;
+  if (first.index() != 0) co_return nullptr;
   if (outcome->error) std::rethrow_exception(outcome->error);
-  co_return true;
+  co_return outcome;
 }
 
 }  // namespace runtime_detail
@@ -137,8 +138,8 @@ Task<bool> finished_within(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcom
 // where it stands. It may still be running (in blocking work, say); nobody waits for it.
 template <class T>
 Task<std::optional<T>> with_timeout(Task<T> task, std::chrono::steady_clock::duration limit) {
-  auto outcome = std::make_shared<runtime_detail::TimedOutcome<T>>(co_await asio::this_coro::executor);
-  if (!co_await runtime_detail::finished_within(std::move(task), outcome, limit)) co_return std::nullopt;
+  auto outcome = co_await runtime_detail::run_within(std::move(task), limit);
+  if (!outcome) co_return std::nullopt;
   co_return std::move(outcome->value);
 }
 

@@ -1,8 +1,9 @@
 #include "manifest/content_type.hpp"
 
+#include "utils/text.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace tol_vane_desktop_lib::manifest {
@@ -42,9 +43,7 @@ std::string_view content_type_for(std::string_view path) {
   const std::string_view name = path.substr(path.rfind('/') + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return kUnknown;
-  std::string extension(name.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = utils::ascii_lower(name.substr(dot + 1));
   const auto* found = std::find_if(kTypes.begin(), kTypes.end(),
                                    [&](const TypeByExtension& t) { return t.extension == extension; });
   return found == kTypes.end() ? kUnknown : found->content_type;

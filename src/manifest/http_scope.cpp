@@ -6,6 +6,7 @@
 #include <string>
 
 #include "manifest/glob.hpp"
+#include "utils/text.hpp"
 
 namespace tol_vane_desktop_lib::manifest {
 namespace {
@@ -23,20 +24,6 @@ constexpr std::array<std::string_view, 10> kPatterns{
     "http://localhost:7726/**",
 };
 
-// A backslash is refused too: URL parsers in browsers read it as "/", others as a plain
-// character, so the host a pattern saw might not be the host the request reaches.
-bool is_refused_byte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte <= 0x20 || byte == 0x7f || c == '\\';
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), lower);
-  return out;
-}
 
 bool is_name_host_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
@@ -70,10 +57,12 @@ std::optional<std::string> port_part(std::string_view after_host) {
 
 // The form patterns are matched against, or nullopt when the text is no http(s) URL with a host.
 std::optional<std::string> scope_form(std::string_view url) {
-  if (std::any_of(url.begin(), url.end(), is_refused_byte)) return std::nullopt;
+  // A backslash is refused too: URL parsers in browsers read it as "/", others as a plain
+  // character, so the host a pattern saw might not be the host the request reaches.
+  if (utils::has_control_or_space(url) || url.find('\\') != std::string_view::npos) return std::nullopt;
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
-  const std::string scheme = lowered(url.substr(0, colon));
+  const std::string scheme = utils::ascii_lower(url.substr(0, colon));
   if (scheme != "http" && scheme != "https") return std::nullopt;
   std::string_view rest = url.substr(colon + 1);
   if (!rest.starts_with("//")) return std::nullopt;
@@ -87,7 +76,7 @@ std::optional<std::string> scope_form(std::string_view url) {
   if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   const auto host_end = authority.starts_with('[') ? authority.find(']') + 1 : authority.find(':');
   if (host_end == 0) return std::nullopt;  // nothing before the port, or "[" without "]"
-  const std::string host = lowered(authority.substr(0, host_end));
+  const std::string host = utils::ascii_lower(authority.substr(0, host_end));
   if (!is_valid_host(host)) return std::nullopt;
   const auto port = port_part(host_end < authority.size() ? authority.substr(host_end) : std::string_view());
   if (!port) return std::nullopt;
