@@ -37,6 +37,11 @@ class AppHandle {
   // Opens a URL or a folder with the desktop's handler.
   virtual Result<void> open_url(std::string_view url) = 0;
 
+  // Shows the desktop's folder chooser without blocking; `on_chosen` gets the folder, or nothing when
+  // the user cancelled.
+  virtual void pick_folder(std::string title,
+                           std::function<void(std::optional<std::filesystem::path>)> on_chosen) = 0;
+
   virtual Result<void> show_main_window() = 0;
   virtual Result<void> hide_main_window() = 0;
   virtual Result<void> focus_main_window() = 0;

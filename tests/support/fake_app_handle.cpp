@@ -33,6 +33,17 @@ Result<void> FakeAppHandle::open_url(std::string_view url) {
   return {};
 }
 
+void FakeAppHandle::pick_folder(std::string title,
+                                std::function<void(std::optional<std::filesystem::path>)> on_chosen) {
+  std::optional<std::filesystem::path> choice;
+  {
+    std::lock_guard lock(mutex_);
+    folder_titles.push_back(std::move(title));
+    choice = folder_choice;
+  }
+  on_chosen(std::move(choice));
+}
+
 Result<void> FakeAppHandle::show_main_window() {
   std::lock_guard lock(mutex_);
   window_calls_.push_back("show");

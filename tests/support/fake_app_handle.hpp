@@ -30,6 +30,8 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   void post_to_main(std::function<void()> work) override;
   void ask(tol_vane_desktop_lib::MessageDialog dialog, std::function<void(bool)> on_answer) override;
   Result<void> open_url(std::string_view url) override;
+  void pick_folder(std::string title,
+                   std::function<void(std::optional<std::filesystem::path>)> on_chosen) override;
   Result<void> show_main_window() override;
   Result<void> hide_main_window() override;
   Result<void> focus_main_window() override;
@@ -51,6 +53,9 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   // Answer given to every question; none leaves the question unanswered.
   std::optional<bool> dialog_answer;
   std::vector<tol_vane_desktop_lib::MessageDialog> dialogs;
+  // Folder given to every folder chooser (nothing: the user cancelled), and the choosers' titles.
+  std::optional<std::filesystem::path> folder_choice;
+  std::vector<std::string> folder_titles;
 
  private:
   mutable std::mutex mutex_;
