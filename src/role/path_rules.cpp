@@ -1,0 +1,35 @@
+#include "role/path_rules.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tol_vane_desktop_lib::role {
+namespace fs = std::filesystem;
+
+bool is_plain_folder_name(std::string_view id) {
+  return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\\\0", 3)) == id.npos;
+}
+
+std::string invalid_role_id(std::string_view id) { return "无效的角色ID: " + std::string(id); }
+
+std::optional<fs::path> icon_reference_file(const fs::path& per_user_dir, std::string_view reference) {
+  if (reference.empty() || reference.find('\0') != reference.npos) return std::nullopt;
+  const fs::path relative(reference);
+  if (relative.has_root_path()) return std::nullopt;
+  if (std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; })) {
+    return std::nullopt;
+  }
+
+  // Links are resolved on both sides: the per-user folder may itself be a link, but nothing inside it
+  // may lead elsewhere.
+  std::error_code ec;
+  const fs::path base = fs::canonical(per_user_dir, ec);
+  if (ec) return std::nullopt;
+  const fs::path file = fs::canonical(per_user_dir / relative, ec);
+  if (ec) return std::nullopt;
+  auto [base_end, file_at] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+  if (base_end != base.end() || file_at == file.end()) return std::nullopt;
+  return file;
+}
+
+}  // namespace tol_vane_desktop_lib::role
