@@ -1,0 +1,172 @@
+#include "workspace/folder_list.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "utils/paths.hpp"
+#include "utils/uuid.hpp"
+#include "workspace/posix.hpp"
+
+namespace tol_vane_desktop_lib::workspace {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderKeys[] = {"id", "path", "name", "added_at"};
+
+std::optional<std::string> read_whole(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+std::optional<WorkspaceConfig> parse_config(std::string_view text) {
+  // The JSON reader skips a byte-order mark; earlier versions refuse it, and so do we.
+  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  const Json root = Json::parse(text, nullptr, false);
+  if (!root.is_object()) return std::nullopt;
+  const auto folders = root.find("folders");
+  if (folders == root.end() || !folders->is_array()) return std::nullopt;
+  WorkspaceConfig config;
+  for (const Json& element : *folders) {
+    if (!element.is_object()) return std::nullopt;
+    std::string values[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto found = element.find(kFolderKeys[i]);
+      if (found == element.end() || !found->is_string()) return std::nullopt;
+      values[i] = found->get<std::string>();
+    }
+    config.folders.push_back(
+        {std::move(values[0]), std::move(values[1]), std::move(values[2]), std::move(values[3])});
+  }
+  return config;
+}
+
+Result<void> write_fully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return err(os_error_text(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+// Writes `text` to a fresh file beside `target`, flushes it to disk and renames it over `target`.
+Result<void> replace_file(const fs::path& target, std::string_view text) {
+  const fs::path temp =
+      target.parent_path() / ("." + target.filename().string() + "." + utils::uuid_v4() + ".tmp");
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) return err(os_error_text(errno));
+  auto written = write_fully(fd.get(), text);
+  if (written && ::fsync(fd.get()) != 0) written = err(os_error_text(errno));
+  fd.reset();
+  if (written && ::rename(temp.c_str(), target.c_str()) != 0) written = err(os_error_text(errno));
+  if (!written) {
+    ::unlink(temp.c_str());
+    return written;
+  }
+  // Makes the rename itself durable; a folder that cannot be opened or flushed changes nothing.
+  if (UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) {
+    ::fsync(dir.get());
+  }
+  return {};
+}
+
+}  // namespace
+
+Json to_json(const WorkspaceFolder& folder) {
+  Json j = Json::object();
+  j["id"] = folder.id;
+  j["path"] = folder.path;
+  j["name"] = folder.name;
+  j["added_at"] = folder.added_at;
+  return j;
+}
+
+fs::path get_config_path() {
+  const fs::path home = utils::home_dir().value_or(fs::path("."));
+  return home / ".tol-vane" / "workspaces.json";
+}
+
+WorkspaceConfig load_config() {
+  const auto text = read_whole(get_config_path());
+  if (!text) return {};
+  return parse_config(*text).value_or(WorkspaceConfig{});
+}
+
+Result<void> save_config(const WorkspaceConfig& config) {
+  const fs::path path = get_config_path();
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (ec) return err("Failed to create config dir: " + ec.message());
+
+  Json folders = Json::array();
+  for (const auto& folder : config.folders) folders.push_back(to_json(folder));
+  Json root = Json::object();
+  root["folders"] = std::move(folders);
+  std::string text;
+  try {
+    text = root.dump(2);
+  } catch (const std::exception& e) {
+    return err(std::string("Failed to serialize config: ") + e.what());
+  }
+
+  if (auto replaced = replace_file(path, text); !replaced) {
+    return err("Failed to write config: " + replaced.error());
+  }
+  return {};
+}
+
+std::mutex& folder_list_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::string format_added_at(std::chrono::system_clock::time_point at) {
+  using namespace std::chrono;
+  const auto seconds = floor<std::chrono::seconds>(at);
+  const auto nanos = duration_cast<nanoseconds>(at - seconds).count();
+  const std::time_t whole = system_clock::to_time_t(seconds);
+  std::tm local{};
+  ::localtime_r(&whole, &local);
+
+  char stamp[64];
+  std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  std::string text(stamp, length);
+  if (nanos != 0) {
+    char fraction[32];
+    if (nanos % 1'000'000 == 0) {
+      std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(nanos / 1'000'000));
+    } else if (nanos % 1'000 == 0) {
+      std::snprintf(fraction, sizeof fraction, ".%06lld", static_cast<long long>(nanos / 1'000));
+    } else {
+      std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
+    }
+    text += fraction;
+  }
+  const long offset = local.tm_gmtoff;
+  const long magnitude = (offset < 0 ? -offset : offset) / 60;
+  char zone[32];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  return text + zone;
+}
+
+}  // namespace tol_vane_desktop_lib::workspace

@@ -1,0 +1,187 @@
+// The containment rule: nothing outside a linked folder is read, written, created or deleted, by
+// any command, whatever links, "..", absolute paths or NULs the path holds.
+#include "workspace/containment.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "workspace_fixture.hpp"
+
+namespace tolvane_test {
+namespace {
+
+namespace ws = tol_vane_desktop_lib::workspace;
+
+// Every path below `folder` with the content of each file (links listed, not followed).
+std::set<std::string> snapshot(const fs::path& folder) {
+  std::set<std::string> seen;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string line = entry.path().string();
+    if (entry.is_regular_file() && !entry.is_symlink()) line += " = " + read_file(entry.path());
+    seen.insert(line);
+  }
+  return seen;
+}
+
+// <home>/ws is linked and holds `sub/`, a link `out` to <home>/outside, a link `up` to "..", and a
+// dangling link `lure` to a file that would be made outside. <home>/ws2 is a sibling, not linked.
+class ContainmentTest : public WorkspaceTest {
+ protected:
+  void SetUp() override {
+    root = linked("ws");
+    fs::create_directory(root / "sub");
+    write_file(home / "outside" / "secret.txt", "secret");
+    write_file(home / "ws2" / "x.txt", "ws2");
+    fs::create_directory_symlink(home / "outside", root / "out");
+    fs::create_directory_symlink("..", root / "up");
+    fs::create_symlink(home / "outside" / "made.txt", root / "lure");
+  }
+
+  std::string at(const std::string& relative) const { return (home / relative).string(); }
+
+  fs::path root;
+};
+
+struct Escape {
+  const char* what;
+  const char* command;
+  const char* key;
+  std::string path;  // below the home folder
+};
+
+void PrintTo(const Escape& e, std::ostream* os) { *os << e.what << ": " << e.command << " " << e.path; }
+
+const std::string kNul(1, '\0');
+
+const Escape kEscapes[] = {
+    {"link then ..", "read_workspace_file", "filePath", "ws/out/../outside/secret.txt"},
+    {"link then ..", "write_workspace_file", "filePath", "ws/out/../outside/new.txt"},
+    {"link then ..", "create_workspace_directory", "dirPath", "ws/out/../outside/newdir"},
+    {"link then ..", "delete_workspace_item", "itemPath", "ws/out/../outside/secret.txt"},
+    {"link to outside", "read_workspace_file", "filePath", "ws/out/secret.txt"},
+    {"link to outside", "read_workspace_file_base64", "filePath", "ws/out/secret.txt"},
+    {"link to outside", "list_directory", "dirPath", "ws/out"},
+    {"link to outside", "write_workspace_file", "filePath", "ws/out/new.txt"},
+    {"link to outside", "create_workspace_directory", "dirPath", "ws/out/newdir"},
+    {"link to outside", "delete_workspace_item", "itemPath", "ws/out/secret.txt"},
+    {"relative link up", "read_workspace_file", "filePath", "ws/up/outside/secret.txt"},
+    {"relative link up", "list_directory", "dirPath", "ws/up"},
+    {"dangling link out", "write_workspace_file", "filePath", "ws/lure"},
+    {"absolute outside", "read_workspace_file", "filePath", "outside/secret.txt"},
+    {"absolute outside", "write_workspace_file", "filePath", "outside/secret.txt"},
+    {"absolute outside", "delete_workspace_item", "itemPath", "outside/secret.txt"},
+    {"sibling with the root as prefix", "read_workspace_file", "filePath", "ws2/x.txt"},
+    {"sibling with the root as prefix", "delete_workspace_item", "itemPath", "ws2/x.txt"},
+    {".. segments", "read_workspace_file", "filePath", "ws/../outside/secret.txt"},
+    {".. segments", "list_directory", "dirPath", "ws/sub/../.."},
+    {".. segments", "write_workspace_file", "filePath", "ws/sub/../../outside/new.txt"},
+    {".. segments", "delete_workspace_item", "itemPath", "ws/sub/../../outside"},
+    {"name with a NUL", "read_workspace_file", "filePath", "ws/sub" + kNul + "/../../outside/secret.txt"},
+    {"name with a NUL", "write_workspace_file", "filePath", "ws/new.txt" + kNul + "x"},
+    {"name with a NUL", "delete_workspace_item", "itemPath", "ws/sub" + kNul},
+};
+
+std::string refusal(const std::string& command) {
+  if (command == "list_directory") return "该路径不在任何工作区内";
+  if (command.starts_with("read_")) return "该文件不在任何工作区内";
+  return "目标路径不在任何工作区内";
+}
+
+class EscapeTest : public ContainmentTest, public ::testing::WithParamInterface<Escape> {};
+
+TEST_P(EscapeTest, IsRefusedAndTouchesNothing) {
+  const Escape& e = GetParam();
+  const auto outside = snapshot(home / "outside");
+  const auto sibling = snapshot(home / "ws2");
+  const auto inside = snapshot(root);
+  Json args{{e.key, (home / "").string() + e.path}};
+  if (std::string(e.command) == "write_workspace_file") args["content"] = "pwned";
+
+  EXPECT_EQ(error_of(run(e.command, args)), refusal(e.command));
+  EXPECT_EQ(snapshot(home / "outside"), outside);
+  EXPECT_EQ(snapshot(home / "ws2"), sibling);
+  EXPECT_EQ(snapshot(root), inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EscapeTest, ::testing::ValuesIn(kEscapes), [](const auto& test_case) {
+  return test_case.param.command + std::string("_") + std::to_string(test_case.index);
+});
+
+TEST_F(ContainmentTest, DeletingALinkRemovesTheLinkNotItsTarget) {
+  ASSERT_TRUE(run("delete_workspace_item", {{"itemPath", at("ws/out")}}).ok);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "out")));
+  EXPECT_EQ(read_file(home / "outside" / "secret.txt"), "secret");
+  ASSERT_TRUE(run("delete_workspace_item", {{"itemPath", at("ws/up")}}).ok);
+  EXPECT_TRUE(fs::is_directory(root / "sub"));
+}
+
+TEST_F(ContainmentTest, LinksThatStayInsideAreFollowed) {
+  write_file(root / "sub" / "a.txt", "inside");
+  fs::create_directory_symlink(root / "sub", root / "to-sub");
+  EXPECT_EQ(run("read_workspace_file", {{"filePath", at("ws/to-sub/a.txt")}}).value, Json("inside"));
+  EXPECT_EQ(run("read_workspace_file", {{"filePath", at("ws/sub/../to-sub/./a.txt")}}).value, Json("inside"));
+  ASSERT_TRUE(run("write_workspace_file", {{"filePath", at("ws/to-sub/b.txt")}, {"content", "b"}}).ok);
+  EXPECT_EQ(read_file(root / "sub" / "b.txt"), "b");
+
+  // A second linked folder is inside too, also when reached through a link in the first.
+  const fs::path other = linked("other");
+  write_file(other / "o.txt", "other");
+  fs::create_directory_symlink(other, root / "to-other");
+  EXPECT_EQ(run("read_workspace_file", {{"filePath", at("ws/to-other/o.txt")}}).value, Json("other"));
+}
+
+struct ContainCase {
+  const char* path;        // below the home folder
+  const char* lies_under;  // the folder it lies in, or "" for none
+  std::vector<std::string> below;
+};
+
+TEST_F(ContainmentTest, ContainsByWholeComponentsInTheInnermostFolder) {
+  fs::create_directories(home / "ws" / "sub" / "inner");
+  const std::vector<std::string> folders{at("ws/"), at("ws/sub/inner"), at("ws2")};
+  const ContainCase cases[] = {
+      {"ws", "ws", {}},
+      {"ws/a.txt", "ws", {"a.txt"}},
+      {"ws//sub/./new/x.md", "ws", {"sub", "new", "x.md"}},
+      {"ws/new/../a.txt", "ws", {"a.txt"}},
+      {"ws/sub/inner/deep", "ws/sub/inner", {"deep"}},
+      {"ws2/x.txt", "ws2", {"x.txt"}},
+      {"ws/out/../ws/a.txt", "ws", {"a.txt"}},
+      {"ws3/x.txt", "", {}},
+      {"ws/..", "", {}},
+      {"w", "", {}},
+  };
+  for (const auto& c : cases) {
+    const auto found = ws::contain(at(c.path), ws::FinalLink::Follow, folders);
+    if (std::string(c.lies_under).empty()) {
+      EXPECT_FALSE(found.has_value()) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(found.has_value()) << c.path;
+    EXPECT_EQ(found->root, fs::canonical(home / c.lies_under)) << c.path;
+    EXPECT_EQ(found->below, c.below) << c.path;
+  }
+  EXPECT_FALSE(ws::contain(at("ws/a.txt"), ws::FinalLink::Follow, {}).has_value());
+}
+
+TEST_F(ContainmentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
+  for (const auto missing : {ws::Missing::Fail, ws::Missing::Create}) {
+    const auto target = ws::contain(at("ws/sub/new.txt"), ws::FinalLink::Follow, {root.string()});
+    ASSERT_TRUE(target.has_value());
+    fs::rename(root / "sub", root / "sub-before");
+    fs::create_directory_symlink(home / "outside", root / "sub");
+
+    EXPECT_FALSE(ws::open_place(*target, missing).ok());
+    EXPECT_FALSE(ws::open_folder(*target, missing, O_PATH).ok());
+
+    fs::remove(root / "sub");
+    fs::rename(root / "sub-before", root / "sub");
+  }
+  EXPECT_EQ(snapshot(home / "outside"), std::set<std::string>{at("outside/secret.txt") + " = secret"});
+}
+
+}  // namespace
+}  // namespace tolvane_test
