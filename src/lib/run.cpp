@@ -12,6 +12,7 @@
 #include "lib/big_stack_thread.hpp"
 #include "lib/interrupt.hpp"
 #include "manifest/app_context.hpp"
+#include "shell/shell.hpp"
 
 namespace tol_vane_desktop_lib {
 namespace {
@@ -62,12 +63,11 @@ int run() {
 
   const manifest::AppContext context = build_context_on_own_thread();
 
-  // Without a display shell the process only keeps its services until it is interrupted.
-  std::printf("[Shell] %.*s %.*s is running without a window; press Ctrl-C to stop\n",
-              static_cast<int>(context.identity.product_name.size()), context.identity.product_name.data(),
-              static_cast<int>(context.identity.version.size()), context.identity.version.data());
+  const int code = shell::run_shell(context, shell::shell_options_from_process());
   std::fflush(stdout);
-  for (;;) pause();
+  std::fflush(stderr);
+  // Tasks still running on the run time may hold the shell; the clean-up has run where it must.
+  std::_Exit(code);
 }
 
 }  // namespace tol_vane_desktop_lib

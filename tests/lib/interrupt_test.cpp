@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <thread>
 
 #include "child_process.hpp"
 #include "temp_dir.hpp"
@@ -17,9 +19,16 @@ long count_lines(const std::vector<std::string>& lines, const std::string& text)
 
 TEST(InterruptTest, FirstSignalCleansUpOnceAndExitsZero) {
   tolvane_test::TempDir home;
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
   tolvane_test::ChildProcess app({TOLVANE_EXECUTABLE}, {{"HOME", home.path().string()},
-                                                         {"XDG_DATA_HOME", (home / "data").string()}});
-  ASSERT_TRUE(app.wait_for_line("[Shell]", 10s)) << app.output();
+                                                         {"XDG_DATA_HOME", (home / "data").string()},
+                                                         {"XDG_CONFIG_HOME", (home / "config").string()},
+                                                         {"XDG_CACHE_HOME", (home / "cache").string()},
+                                                         {"XDG_RUNTIME_DIR", (home / "runtime").string()}});
+  // The handler is the first thing the app installs; give it time to come up with its window.
+  std::this_thread::sleep_for(2s);
+  ASSERT_FALSE(app.wait_exit(0s)) << app.output();
 
   app.signal(SIGINT);
   app.signal(SIGINT);

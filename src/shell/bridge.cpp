@@ -1,0 +1,89 @@
+#include "shell/bridge.hpp"
+
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "shell/bridge_script.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/main_thread.hpp"
+#include "shell/scheme.hpp"
+
+namespace tol_vane_desktop_lib::shell {
+namespace {
+
+// Holds the reply until the command answers; answers only ever leave on the main thread.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
+  ~PendingReply() { webkit_script_message_reply_unref(reply_); }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void send(const Answer& answer) {
+    std::string envelope = answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+    envelope += answer.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    envelope += '}';
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+}  // namespace
+
+Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, std::string token, Route route)
+    : view_(view), token_(std::move(token)), route_(std::move(route)) {
+  const std::string name(kBridgeHandlerName);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr);
+  connect(content, ("script-message-with-reply-received::" + name).c_str(), on_message, this);
+
+  const std::string script = bridge_script(token_);
+  const char* const allowed[] = {"tolvane://localhost/*", nullptr};
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self) {
+  // Refused calls return FALSE: WebKit answers them with undefined, which tells the caller nothing.
+  return static_cast<Bridge*>(self)->accept(value, reply) ? TRUE : FALSE;
+}
+
+bool Bridge::accept(JSCValue* value, WebKitScriptMessageReply* reply) {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (uri == nullptr || !is_app_origin(uri) || !jsc_value_is_string(value)) return false;
+  GCharPtr text(jsc_value_to_string(value));
+  const std::string_view message(text.get());
+  // "<token>\n<name>\n<arguments>": only the app's own top frame knows the token.
+  const auto first = message.find('\n');
+  if (first == std::string_view::npos || message.substr(0, first) != token_) return false;
+  const auto second = message.find('\n', first + 1);
+  if (second == std::string_view::npos) return false;
+
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  Resolver resolver([pending](Answer answer) {
+    if (on_main_thread()) {
+      pending->send(answer);
+    } else {
+      post_to_main([pending, answer = std::move(answer)] { pending->send(answer); });
+    }
+  });
+  try {
+    route_(std::string(message.substr(first + 1, second - first - 1)), std::string(message.substr(second + 1)),
+           std::move(resolver));
+  } catch (const std::exception& e) {
+    // A resolver the route moved from answers itself when dropped; one it kept answers here.
+    if (resolver.pending()) resolver.reject(e.what());
+  }
+  return true;
+}
+
+}  // namespace tol_vane_desktop_lib::shell

@@ -1,0 +1,326 @@
+#include "shell/shell.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <variant>
+
+#include "lib/commands.hpp"
+#include "lib/dispatcher.hpp"
+#include "lib/lifecycle.hpp"
+#include "lib/runtime.hpp"
+#include "manifest/main_window.hpp"
+#include "services/event_service.hpp"
+#include "services/desktop/single_instance.hpp"
+#include "services/router.hpp"
+#include "shell/bridge.hpp"
+#include "shell/bridge_script.hpp"
+#include "shell/dialogs.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/main_thread.hpp"
+#include "shell/scheme.hpp"
+#include "shell/shell_services.hpp"
+#include "shell/tray/tray.hpp"
+#include "shell/window_service.hpp"
+#include "utils/paths.hpp"
+
+namespace tol_vane_desktop_lib::shell {
+namespace {
+
+constexpr const char* kProgramName = "tol-vane-desktop";
+
+std::string random_token() {
+  std::random_device device;
+  std::string token;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) token += kDigits[device() % kDigits.size()];
+  return token;
+}
+
+Result<GObjectPtr<GdkPixbuf>> decode_icon(const std::vector<std::uint8_t>& png) {
+  if (png.empty()) return err("the application has no default window icon");
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  GError* raw = nullptr;
+  const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &raw) &&
+                       gdk_pixbuf_loader_close(loader.get(), &raw);
+  GErrorPtr error(raw);
+  if (!written) return err("the default window icon cannot be read: " + error_text(error));
+  return retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+}
+
+// The main window and everything the page talks to. Lives for the whole process.
+class Shell final : public AppHandle {
+ public:
+  Shell(const manifest::AppContext& context, const ShellOptions& options)
+      : context_(context), options_(options), dispatcher_(application_commands(), *this),
+        router_(dispatcher_, std::string(manifest::kMainWindowLabel)),
+        events_([this](const std::string& event, const Json& payload) { (void)emit(event, payload); },
+                std::string(manifest::kMainWindowLabel)) {}
+
+  Result<void> build();
+  int run();
+
+  // AppHandle
+  Result<void> emit(std::string_view event, const Json& payload) override;
+  void post_to_main(std::function<void()> work) override { shell::post_to_main(std::move(work)); }
+  void ask(MessageDialog dialog, std::function<void(bool)> on_answer) override;
+  void pick_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> on_chosen) override;
+  Result<void> open_url(std::string_view url) override;
+  Result<void> show_main_window() override;
+  Result<void> hide_main_window() override;
+  Result<void> focus_main_window() override;
+  Result<std::filesystem::path> resource_dir() override { return utils::resource_dir(); }
+  std::optional<std::filesystem::path> data_dir() override { return utils::app_data_dir(); }
+  void exit(int code) override;
+  Runtime& runtime() override { return runtime_; }
+
+ private:
+  GObjectPtr<WebKitWebContext> make_web_context();
+  void make_window();
+  Result<void> on_app_setup();
+  void on_window_mapped();
+
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
+
+  const manifest::AppContext& context_;
+  ShellOptions options_;
+  Runtime runtime_;
+  Dispatcher dispatcher_;
+  services::Router router_;
+  services::EventService events_;
+  GObjectPtr<WebKitWebContext> web_context_;
+  GtkWidget* window_ = nullptr;  // owned by GTK's list of toplevels
+  WebKitWebView* view_ = nullptr;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<DialogService> dialogs_;
+  std::unique_ptr<WindowService> window_service_;
+  std::unique_ptr<ShellServices> shell_services_;
+  std::unique_ptr<Tray> tray_;
+  std::atomic<int> exit_code_{0};
+};
+
+GObjectPtr<WebKitWebContext> Shell::make_web_context() {
+  // The page's storage must outlive the process, so its folders are named rather than left to the
+  // web view's defaults.
+  const auto data = utils::app_data_dir().value_or(std::filesystem::temp_directory_path() / "Tolvane");
+  const char* xdg_cache = g_get_user_cache_dir();
+  const auto cache = std::filesystem::path(xdg_cache != nullptr ? xdg_cache : data.c_str()) / "Tolvane";
+  GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+      "base-data-directory", (data / "webview").c_str(), "base-cache-directory", (cache / "webview").c_str(),
+      nullptr));
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
+  register_app_scheme(context.get(), context_.assets);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context.get(), TRUE);
+    connect(context.get(), "automation-started", on_automation_started, this);
+  }
+  return context;
+}
+
+void Shell::make_window() {
+  const manifest::WindowConfig& config = context_.main_window;
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, std::string(config.title).c_str());
+  gtk_window_set_default_size(window, config.size.width, config.size.height);
+  GdkGeometry hints{};
+  hints.min_width = config.min_size.width;
+  hints.min_height = config.min_size.height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (config.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_role(window, std::string(config.label).c_str());
+  connect(window_, "delete-event", on_delete_event, this);
+
+  web_context_ = make_web_context();
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                                       "user-content-manager", content.get(), "is-controlled-by-automation",
+                                       options_.automation ? TRUE : FALSE, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  bridge_ = std::make_unique<Bridge>(view_, content.get(), random_token(),
+                                     [this](std::string name, std::string args, Resolver resolver) {
+                                       router_.route(std::move(name), std::move(args), std::move(resolver));
+                                     });
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+}
+
+Result<void> Shell::build() {
+  auto icon = decode_icon(context_.default_window_icon);
+  if (!icon) return err(icon.error());
+  gtk_window_set_default_icon(icon->get());
+  make_window();
+  gtk_window_set_icon(GTK_WINDOW(window_), icon->get());
+
+  dialogs_ = std::make_unique<DialogService>([this] { return GTK_WINDOW(window_); });
+  window_service_ = std::make_unique<WindowService>(GTK_WINDOW(window_), view_);
+  router_.add_service("event", [this](services::ServiceCall call) { events_.call(std::move(call)); });
+  router_.add_service("dialog", [this](services::ServiceCall call) { dialogs_->call(std::move(call)); });
+  router_.add_service("window", [this](services::ServiceCall call) { window_service_->call_window(std::move(call)); });
+  router_.add_service("webview",
+                      [this](services::ServiceCall call) { window_service_->call_webview(std::move(call)); });
+  shell_services_ = std::make_unique<ShellServices>(runtime_);
+  shell_services_->add_to(router_);
+
+  if (auto setup = on_app_setup(); !setup) return setup;
+  webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(context_.main_window.page)).c_str());
+  gtk_widget_show_all(window_);
+  return {};
+}
+
+Result<void> Shell::on_app_setup() {
+  auto tray = Tray::create(TrayOptions{
+      .id = std::string(context_.main_window.label),
+      .title = std::string(context_.identity.product_name),
+      .tooltip = std::string(context_.identity.product_name),
+      .icon_png = context_.default_window_icon,
+      .menu = tray_menu_items(),
+      .menu_on_left_click = false,
+      .on_icon_event = [this](const TrayIconEvent& event) { handle_tray_icon_event(*this, event); },
+      .on_menu_event = [this](std::string_view id) { handle_tray_menu_event(*this, id); },
+  });
+  if (!tray) return err("failed to build the tray icon: " + tray.error());
+  tray_ = std::move(tray).value();
+  runtime_.spawn(startup_task(*this));
+  return {};
+}
+
+int Shell::run() {
+  gtk_main();
+  return exit_code_.load();
+}
+
+Result<void> Shell::emit(std::string_view event, const Json& payload) {
+  std::string script = event_script(Json(event).dump(), payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+  shell::post_to_main([this, script = std::move(script)] {
+    const char* uri = webkit_web_view_get_uri(view_);
+    // Events are the app's own; a page of another origin hears none of them.
+    if (uri == nullptr || !is_app_origin(uri)) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+  });
+  return {};
+}
+
+void Shell::ask(MessageDialog dialog, std::function<void(bool)> on_answer) {
+  shell::post_to_main([this, dialog = std::move(dialog), on_answer = std::move(on_answer)]() mutable {
+    ask_question(GTK_WINDOW(window_), dialog.title, dialog.message, GTK_MESSAGE_QUESTION,
+                 {dialog.yes_label, dialog.no_label}, std::move(on_answer));
+  });
+}
+
+void Shell::pick_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> on_chosen) {
+  shell::post_to_main([this, title = std::move(title), on_chosen = std::move(on_chosen)]() mutable {
+    choose_folder(GTK_WINDOW(window_), title, std::move(on_chosen));
+  });
+}
+
+Result<void> Shell::open_url(std::string_view url) { return shell_services_->open_with_desktop(url); }
+
+Result<void> Shell::show_main_window() {
+  shell::post_to_main([this] { gtk_widget_show(window_); });
+  return {};
+}
+
+Result<void> Shell::hide_main_window() {
+  shell::post_to_main([this] { gtk_widget_hide(window_); });
+  return {};
+}
+
+Result<void> Shell::focus_main_window() {
+  shell::post_to_main([this] { gtk_window_present(GTK_WINDOW(window_)); });
+  return {};
+}
+
+void Shell::exit(int code) {
+  exit_code_.store(code);
+  shell::post_to_main([] { gtk_main_quit(); });
+}
+
+gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+  on_close_requested(*static_cast<Shell*>(self));
+  return TRUE;  // the window stays; the answer decides
+}
+
+void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Tolvane");
+  webkit_application_info_set_version(info, 0, 9, 2);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  connect(session, "create-web-view", on_automation_create_web_view, self);
+}
+
+WebKitWebView* Shell::on_automation_create_web_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<Shell*>(self)->view_;
+}
+
+}  // namespace
+
+ShellOptions shell_options_from_process() {
+  ShellOptions options;
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  bool first = true;
+  while (start < all.size()) {
+    const std::size_t end = all.find('\0', start);
+    std::string argument = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!first) {
+      if (argument == "--automation") options.automation = true;
+      options.arguments.push_back(std::move(argument));
+    }
+    first = false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return options;
+}
+
+int run_shell(const manifest::AppContext& context, const ShellOptions& options) {
+  // A later launch only asks the running one to come forward; it never opens a window of its own.
+  static std::atomic<Shell*> running{nullptr};
+  auto dir = services::single_instance::default_dir();
+  if (!dir) {
+    std::fprintf(stderr, "[SingleInstance] %s\n", dir.error().c_str());
+    return 1;
+  }
+  auto instance = services::single_instance::acquire(
+      *dir, context.identity.identifier, [](std::vector<std::string>, std::string) {
+        shell::post_to_main([] {
+          if (Shell* shell = running.load()) handle_second_instance(*shell);
+        });
+      });
+  if (!instance) {
+    std::fprintf(stderr, "[SingleInstance] %s\n", instance.error().c_str());
+    return 1;
+  }
+  if (std::holds_alternative<services::single_instance::Secondary>(*instance)) return 0;
+  // Held for the whole process: the lock ends with it.
+  static auto primary = std::move(std::get<0>(*instance));
+
+  g_set_prgname(kProgramName);
+  g_set_application_name(std::string(context.identity.product_name).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "failed to open a display: is DISPLAY or WAYLAND_DISPLAY set?\n");
+    return 1;
+  }
+  // Lives until the process ends: run-time tasks may still hold it when the exit is taken.
+  auto* shell = new Shell(context, options);
+  if (auto built = shell->build(); !built) {
+    std::fprintf(stderr, "failed to set up the application: %s\n", built.error().c_str());
+    return 1;
+  }
+  running.store(shell);
+  return shell->run();
+}
+
+}  // namespace tol_vane_desktop_lib::shell

@@ -1,0 +1,27 @@
+#pragma once
+// The shell services that need no window (HTTP, autostart, opener, path, app), put on the router.
+#include <memory>
+#include <string_view>
+
+#include "lib/runtime.hpp"
+#include "services/router.hpp"
+#include "types/result.hpp"
+
+namespace tol_vane_desktop_lib::shell {
+
+class ShellServices {
+ public:
+  explicit ShellServices(Runtime& runtime);
+  ~ShellServices();
+
+  void add_to(services::Router& router);
+
+  // Hands a URL, or a local path, to the desktop's handler.
+  Result<void> open_with_desktop(std::string_view url_or_path);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace tol_vane_desktop_lib::shell

@@ -1,0 +1,146 @@
+// What the shell's hooks do with the close dialog's answer, the tray's clicks and menu, and a second
+// launch.
+#include "lib/lifecycle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "fake_app_handle.hpp"
+
+namespace {
+
+using tol_vane_desktop_lib::handle_second_instance;
+using tol_vane_desktop_lib::handle_tray_icon_event;
+using tol_vane_desktop_lib::handle_tray_menu_event;
+using tol_vane_desktop_lib::on_close_choice;
+using tol_vane_desktop_lib::on_close_requested;
+using tol_vane_desktop_lib::tray_menu_items;
+using tol_vane_desktop_lib::shell::ButtonState;
+using tol_vane_desktop_lib::shell::MouseButton;
+using tol_vane_desktop_lib::shell::TrayIconEvent;
+using tolvane_test::FakeAppHandle;
+using Strings = std::vector<std::string>;
+
+// Waits for a task spawned on the fake's run time to ask for the exit.
+std::optional<int> wait_for_exit(FakeAppHandle& app) {
+  for (int i = 0; i < 200 && !app.exit_code(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return app.exit_code();
+}
+
+TEST(CloseDialog, AsksTheFixedQuestionWithYesAndNo) {
+  FakeAppHandle app;
+  on_close_requested(app);
+  ASSERT_EQ(app.dialogs.size(), 1u);
+  EXPECT_EQ(app.dialogs[0].title, "关闭确认");
+  EXPECT_EQ(app.dialogs[0].message, "是否最小化到系统托盘？\n\n「是」最小化到托盘\n「否」直接退出程序");
+  EXPECT_EQ(app.dialogs[0].yes_label, "是");
+  EXPECT_EQ(app.dialogs[0].no_label, "否");
+}
+
+TEST(CloseDialog, YesHidesAndKeepsRunning) {
+  FakeAppHandle app;
+  app.dialog_answer = true;
+  testing::internal::CaptureStdout();
+  on_close_requested(app);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Window] Minimized to tray\n");
+  EXPECT_EQ(app.window_calls(), Strings{"hide"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(app.exit_code());
+}
+
+TEST(CloseDialog, NoCleansUpThenExitsWithZero) {
+  FakeAppHandle app;
+  testing::internal::CaptureStdout();
+  on_close_choice(app, false);
+  EXPECT_EQ(wait_for_exit(app), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Window] User chose to quit\n[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+  EXPECT_TRUE(app.window_calls().empty());
+}
+
+TEST(TrayIcon, OnlyALeftButtonReleaseShowsTheWindow) {
+  const struct {
+    TrayIconEvent::Kind kind;
+    MouseButton button;
+    ButtonState state;
+    bool shows;
+  } cases[] = {
+      {TrayIconEvent::Kind::Click, MouseButton::Left, ButtonState::Up, true},
+      {TrayIconEvent::Kind::Click, MouseButton::Left, ButtonState::Down, false},
+      {TrayIconEvent::Kind::Click, MouseButton::Right, ButtonState::Up, false},
+      {TrayIconEvent::Kind::Click, MouseButton::Middle, ButtonState::Up, false},
+      {TrayIconEvent::Kind::DoubleClick, MouseButton::Left, ButtonState::Up, false},
+      {TrayIconEvent::Kind::Enter, MouseButton::Left, ButtonState::Up, false},
+  };
+  for (const auto& c : cases) {
+    FakeAppHandle app;
+    handle_tray_icon_event(app, {.kind = c.kind, .button = c.button, .state = c.state});
+    EXPECT_EQ(app.window_calls(), (c.shows ? Strings{"show", "focus"} : Strings{}))
+        << static_cast<int>(c.kind) << " " << static_cast<int>(c.button) << " " << static_cast<int>(c.state);
+  }
+}
+
+TEST(TrayMenu, ItemsInOrder) {
+  const auto items = tray_menu_items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, "check_update");
+  EXPECT_EQ(items[0].text, "检查更新");
+  EXPECT_EQ(items[1].id, "show_window");
+  EXPECT_EQ(items[1].text, "打开主页面");
+  EXPECT_EQ(items[2].id, "quit");
+  EXPECT_EQ(items[2].text, "退出");
+  for (const auto& item : items) EXPECT_TRUE(item.enabled);
+}
+
+TEST(TrayMenu, ShowWindowShowsAndFocuses) {
+  FakeAppHandle app;
+  testing::internal::CaptureStdout();
+  handle_tray_menu_event(app, "show_window");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Tray] Show window clicked\n");
+  EXPECT_EQ(app.window_calls(), (Strings{"show", "focus"}));
+}
+
+TEST(TrayMenu, QuitCleansUpThenExits) {
+  FakeAppHandle app;
+  testing::internal::CaptureStdout();
+  handle_tray_menu_event(app, "quit");
+  EXPECT_EQ(wait_for_exit(app), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Tray] Quit clicked\n[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+}
+
+TEST(TrayMenu, CheckUpdateReportsTheOutcomeAsAnEvent) {
+  FakeAppHandle app;
+  testing::internal::CaptureStdout();
+  handle_tray_menu_event(app, "check_update");
+  for (int i = 0; i < 100 && app.events().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Tray] Check update clicked\n");
+  ASSERT_EQ(app.events().size(), 1u);
+  const std::string event = app.events()[0].name;
+  EXPECT_TRUE(event == "update-check-result" || event == "update-check-error") << event;
+}
+
+TEST(TrayMenu, OtherIdentifiersDoNothing) {
+  for (const char* id : {"", "Quit", "show_window ", "check-update", "unknown"}) {
+    FakeAppHandle app;
+    testing::internal::CaptureStdout();
+    handle_tray_menu_event(app, id);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << id;
+    EXPECT_TRUE(app.window_calls().empty()) << id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(app.exit_code()) << id;
+  }
+}
+
+TEST(SecondInstance, FocusesTheRunningWindow) {
+  FakeAppHandle app;
+  testing::internal::CaptureStdout();
+  handle_second_instance(app);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[SingleInstance] Another instance tried to start, focusing existing window\n");
+  EXPECT_EQ(app.window_calls(), (Strings{"show", "focus"}));
+}
+
+}  // namespace
