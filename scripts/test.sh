@@ -15,8 +15,13 @@ passed=0
 failed=0
 add_counts() { passed=$((passed + $1)); failed=$((failed + $2)); }
 
+# A virtual display and a session bus of their own, for whatever opens a window or a tray icon.
+headed() {
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" env WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@"
+}
+
 # Native units and integration.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" 2>&1 | tee "$reports/ctest.log"
+headed ctest --test-dir "$build" --output-on-failure -j "$(nproc)" 2>&1 | tee "$reports/ctest.log"
 ctest_status=${PIPESTATUS[0]}
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$reports/ctest.log" | tail -n 1)
 if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
@@ -38,5 +43,14 @@ elif ((vitest_status != 0)); then
   add_counts 0 1
 fi
 
+# The real app, driven through WebDriver and the desktop's own channels.
+bash scripts/e2e.sh "$build" 2>&1 | tee "$reports/e2e.log"
+e2e_status=${PIPESTATUS[0]}
+if [[ $(grep -E '^E2E [0-9]+ passed, [0-9]+ failed$' "$reports/e2e.log" | tail -n 1) =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
+  add_counts "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+elif ((e2e_status != 0)); then
+  add_counts 0 1
+fi
+
 echo "$passed passed, $failed failed"
-((failed == 0 && ctest_status == 0 && vitest_status == 0))
+((failed == 0 && ctest_status == 0 && vitest_status == 0 && e2e_status == 0))

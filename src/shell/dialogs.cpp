@@ -115,15 +115,19 @@ void DialogService::call(ServiceCall call) {
   const Json& args = call.args;
   const std::string title = text_arg(args, "title", "Tolvane");
   const std::string message = text_arg(args, "message");
-  auto answer = [resolver = std::make_shared<Resolver>(std::move(call.resolver))](bool yes) {
-    resolver->resolve(Json(yes));
+  // Each branch takes the resolver into its own callback; the answer comes when the dialog closes.
+  auto answer_bool = [&call] {
+    return [resolver = std::make_shared<Resolver>(std::move(call.resolver))](bool yes) {
+      resolver->resolve(Json(yes));
+    };
   };
   if (call.command == "ask") {
     ask_question(parent_(), title, message, message_kind(args),
-                 {text_arg(args, "yesButtonLabel", "是"), text_arg(args, "noButtonLabel", "否")}, answer);
+                 {text_arg(args, "yesButtonLabel", "是"), text_arg(args, "noButtonLabel", "否")}, answer_bool());
   } else if (call.command == "confirm") {
     ask_question(parent_(), title, message, message_kind(args),
-                 {text_arg(args, "okButtonLabel", "确定"), text_arg(args, "cancelButtonLabel", "取消")}, answer);
+                 {text_arg(args, "okButtonLabel", "确定"), text_arg(args, "cancelButtonLabel", "取消")},
+                 answer_bool());
   } else if (call.command == "message") {
     auto resolver = std::make_shared<Resolver>(std::move(call.resolver));
     ask_question(parent_(), title, message, message_kind(args), {text_arg(args, "okButtonLabel", "确定"), ""},

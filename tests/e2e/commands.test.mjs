@@ -1,0 +1,91 @@
+// Page-to-native calls through the page's bridge: answers, refusals and events.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
+import { pressKeys, waitForViewable } from "./support/desktop.mjs";
+import { Scope } from "./support/processes.mjs";
+
+describe("page-to-native calls", { timeout: 90_000 }, () => {
+  const scope = new Scope();
+  let sandbox;
+  let session;
+
+  before(async () => {
+    sandbox = await makeSandbox(scope);
+    ({ session } = await startAppSession(scope, sandbox));
+  });
+  after(() => scope.dispose());
+
+  test("an application command answers with its value", async () => {
+    assert.equal(await invokeOk(session, "get_workdir_path"), join(sandbox.data, "Tolvane", "workdir"));
+  });
+
+  const refusals = [
+    { name: "an unknown command", command: "no_such_command", args: {}, error: "Command no_such_command not found" },
+    {
+      name: "the process service, although registered",
+      command: "plugin:process|exit",
+      args: { code: 3 },
+      error: "Command plugin:process|exit not allowed by ACL",
+    },
+    {
+      name: "a file-system call (there is no such service)",
+      command: "plugin:fs|read_file",
+      args: { path: "/etc/hosts" },
+      error: "Command plugin:fs|read_file not allowed by ACL",
+    },
+    {
+      name: "the save dialog",
+      command: "plugin:dialog|save",
+      args: { options: {} },
+      error: "Command plugin:dialog|save not allowed by ACL",
+    },
+  ];
+  for (const { name, command, args, error } of refusals) {
+    test(`refuses ${name}`, async () => {
+      assert.deepEqual(await invoke(session, command, args), { ok: false, error });
+    });
+  }
+
+  test("still runs and answers after the refused exit", async () => {
+    assert.equal(await invokeOk(session, "get_workdir_path"), join(sandbox.data, "Tolvane", "workdir"));
+  });
+
+  test("allows the open dialog: it shows a chooser, and dismissing it answers null", async () => {
+    const title = "选择要打开的文件 e2e";
+    await session.execute(
+      `window.__openAnswer = window.__TOLVANE_IPC__.invoke("plugin:dialog|open", { options: { title: arguments[0] } })
+         .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));`,
+      [title],
+    );
+    const chooser = await waitForViewable(title, 10_000);
+    await pressKeys(chooser, "Escape");
+    const answer = await session.executeAsync(`window.__openAnswer.then(arguments[0]);`);
+    assert.deepEqual(answer, { ok: true, value: null });
+  });
+
+  test("an emitted event reaches a listener, and no longer after it unlistens", async () => {
+    const payload = { text: "你好", count: 2, nested: [true, null] };
+    const heard = await session.executeAsync(
+      `const [payload, done] = arguments;
+       const ipc = window.__TOLVANE_IPC__;
+       const heard = [];
+       const emit = () => ipc.invoke("plugin:event|emit", { event: "e2e-ping", payload });
+       const settle = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+       ipc.listen("e2e-ping", (event) => heard.push({ event: event.event, payload: event.payload }))
+         .then(async (unlisten) => {
+           await emit();
+           await settle(500);
+           await unlisten();
+           await emit();
+           await settle(500);
+           done({ ok: true, heard });
+         })
+         .catch((error) => done({ ok: false, error: String(error) }));`,
+      [payload],
+    );
+    assert.deepEqual(heard, { ok: true, heard: [{ event: "e2e-ping", payload }] });
+  });
+});

@@ -1,0 +1,59 @@
+// A page of another origin in the app's web view must not reach the native side.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { APP_PAGE, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
+import { Scope } from "./support/processes.mjs";
+import { startWebServer } from "./support/web_server.mjs";
+
+describe("a page of another origin", { timeout: 60_000 }, () => {
+  const scope = new Scope();
+  let session;
+  let server;
+
+  before(async () => {
+    server = await startWebServer(scope, {
+      "/": (_, response) =>
+        response.writeHead(200, { "content-type": "text/html; charset=utf-8" }).end("<!doctype html><title>外站</title><p>外站"),
+    });
+    ({ session } = await startAppSession(scope, await makeSandbox(scope)));
+    await session.navigate(`${server.origin}/`);
+  });
+  after(() => scope.dispose());
+
+  test("has no bridge object", async () => {
+    assert.equal(await session.url(), `${server.origin}/`);
+    assert.equal(await session.execute(`return typeof window.__TOLVANE_IPC__;`), "undefined");
+  });
+
+  // Messages shaped like the bridge's, with a guessed token and with none.
+  const messages = [
+    { name: "a message with a guessed token", text: "0123456789abcdef0123456789abcdef\nget_workdir_path\n{}" },
+    { name: "a bare command name", text: "get_workdir_path" },
+  ];
+  for (const { name, text } of messages) {
+    test(`gets no answer to ${name} posted to the message handler`, async () => {
+      const outcome = await session.executeAsync(
+        `const [text, done] = arguments;
+         const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tolvane;
+         if (!channel) return done({ kind: "no handler" });
+         setTimeout(() => done({ kind: "no answer within 2 s" }), 2000);
+         Promise.resolve()
+           .then(() => channel.postMessage(text))
+           .then((reply) => done({ kind: "resolved", reply: reply === undefined ? "undefined" : reply }),
+                 (error) => done({ kind: "rejected", error: String(error) }));`,
+        [text],
+      );
+      // Silence is the only safe outcome: an answer of any content means the message got in.
+      assert.ok(
+        outcome.kind !== "resolved" || outcome.reply === "undefined",
+        `the native side answered: ${JSON.stringify(outcome)}`,
+      );
+    });
+  }
+
+  test("leaves the app's own page working when the view goes back to it", async () => {
+    await session.navigate(APP_PAGE);
+    assert.equal(typeof (await invokeOk(session, "get_workdir_path")), "string");
+  });
+});

@@ -1,0 +1,95 @@
+// Starting the desktop app for a test: a private home and XDG folders per app, the app itself
+// (directly, or through WebKitWebDriver for a scripted session), and the tools built beside it.
+import { chmod, mkdir, mkdtemp } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { freePort } from "./processes.mjs";
+import { Session, waitUntilReady } from "./webdriver.mjs";
+
+export const MAIN_WINDOW_TITLE = "Tolvane - AIMarnefo";
+export const APP_PAGE = "tolvane://localhost/index.html";
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; run the suite through scripts/e2e.sh <build folder>`);
+  return value;
+}
+
+export const appPath = () => required("TOLVANE_APP");
+export const toolPath = (name) => join(required("TOLVANE_E2E_TOOLS"), name);
+
+// Fresh folders for everything the app may write, so that it never touches the real home and
+// two apps of one run never share a single-instance lock.
+export async function makeSandbox(scope) {
+  const root = await mkdtemp(join(tmpdir(), "tolvane-e2e-"));
+  scope.removeWhenDone(root);
+  const dirs = {
+    home: join(root, "home"),
+    data: join(root, "data"),
+    config: join(root, "config"),
+    cache: join(root, "cache"),
+    runtime: join(root, "runtime"),
+  };
+  for (const dir of Object.values(dirs)) await mkdir(dir, { mode: 0o700 });
+  await chmod(dirs.runtime, 0o700);
+  const env = {
+    ...process.env,
+    HOME: dirs.home,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_CACHE_HOME: dirs.cache,
+    XDG_RUNTIME_DIR: dirs.runtime,
+  };
+  return { root, ...dirs, env };
+}
+
+// The app on its own, reading its console lines; no automation, as a user starts it.
+export function startApp(scope, sandbox, args = []) {
+  return scope.launch(appPath(), args, sandbox.env);
+}
+
+// WebKitWebDriver, which starts the app with --automation; resolves once the page has its bridge.
+export async function startAppSession(scope, sandbox) {
+  const port = await freePort();
+  const driver = scope.launch("WebKitWebDriver", [`--port=${port}`], sandbox.env);
+  const base = `http://127.0.0.1:${port}`;
+  await waitUntilReady(base, 15_000);
+  const session = await Session.create(base, {
+    "webkitgtk:browserOptions": { binary: appPath(), args: ["--automation"] },
+  });
+  scope.add(() => session.delete().catch(() => {}));
+  await session.setScriptTimeout(15_000);
+  await waitForBridge(session);
+  return { session, driver };
+}
+
+async function waitForBridge(session) {
+  const ready = await session.executeAsync(`
+    const done = arguments[0];
+    const started = Date.now();
+    (function poll() {
+      if (document.readyState === "complete" && window.__TOLVANE_IPC__) return done(true);
+      if (Date.now() - started > 10000) return done(false);
+      setTimeout(poll, 50);
+    })();`);
+  if (!ready) throw new Error(`the page at ${await session.url()} never got its bridge`);
+}
+
+// One page-to-native call; the answer as { ok: true, value } or { ok: false, error }.
+export function invoke(session, command, args = {}) {
+  return session.executeAsync(
+    `const [command, args, done] = arguments;
+     window.__TOLVANE_IPC__.invoke(command, args).then(
+       (value) => done({ ok: true, value: value === undefined ? null : value }),
+       (error) => done({ ok: false, error: String(error) }));`,
+    [command, args],
+  );
+}
+
+// The value of a call that must succeed.
+export async function invokeOk(session, command, args = {}) {
+  const answer = await invoke(session, command, args);
+  if (!answer.ok) throw new Error(`${command} was rejected: ${answer.error}`);
+  return answer.value;
+}

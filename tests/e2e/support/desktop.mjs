@@ -1,0 +1,58 @@
+// What a user's desktop does to the app: X windows found by title (xdotool), keys pressed in
+// them, a window manager's close request (our close-window tool), and session-bus calls (gdbus).
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+
+import { toolPath } from "./app.mjs";
+import { eventually } from "./processes.mjs";
+
+const run = promisify(execFile);
+
+const exactly = (title) => `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+
+// Ids of the windows titled `title`; with `viewable`, only those mapped on screen.
+export async function windowIds(title, { viewable = false } = {}) {
+  const args = ["search", ...(viewable ? ["--onlyvisible"] : []), "--name", exactly(title)];
+  try {
+    const { stdout } = await run("xdotool", args, { timeout: 5000 });
+    return stdout.split("\n").filter(Boolean);
+  } catch (error) {
+    if (error.code === 1) return []; // xdotool's answer for "none found"
+    throw error;
+  }
+}
+
+export async function isViewable(title) {
+  return (await windowIds(title, { viewable: true })).length > 0;
+}
+
+export async function waitForViewable(title, timeLimitMs) {
+  const [id] = await eventually(`a viewable window "${title}"`, () => windowIds(title, { viewable: true }).then((ids) => ids.length > 0 && ids), timeLimitMs);
+  return id;
+}
+
+export function waitUntilHidden(title, timeLimitMs) {
+  return eventually(`window "${title}" hidden`, async () => !(await isViewable(title)), timeLimitMs);
+}
+
+// Real key presses (XTEST) into `windowId`, after giving it the keyboard focus.
+export async function pressKeys(windowId, ...keys) {
+  await run("xdotool", ["windowfocus", "--sync", windowId], { timeout: 5000 });
+  await run("xdotool", ["key", "--clearmodifiers", "--delay", "50", ...keys], { timeout: 5000 });
+}
+
+// WM_DELETE_WINDOW, as the close button of a window manager sends it.
+export async function requestClose(title) {
+  await run(toolPath("tolvane-e2e-close-window"), [title, "10"], { timeout: 15_000 });
+}
+
+// One method call on the session bus; gdbus's printed reply.
+export async function busCall(destination, objectPath, method, ...args) {
+  const { stdout } = await run(
+    "gdbus",
+    // "--" so that a negative number is an argument, not an option.
+    ["call", "--session", "--dest", destination, "--object-path", objectPath, "--method", method, "--", ...args],
+    { timeout: 5000 },
+  );
+  return stdout.trim();
+}

@@ -1,0 +1,93 @@
+// The few W3C WebDriver calls the suite needs, over fetch. WebKitWebDriver starts the app itself
+// when a session is made and ends it when the session is deleted.
+
+const REQUEST_TIME_LIMIT_MS = 30_000;
+
+export class WebDriverError extends Error {
+  constructor(method, path, status, value) {
+    super(`${method} ${path}: ${value?.error ?? `HTTP ${status}`}: ${value?.message ?? ""}`);
+    this.code = value?.error;
+  }
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: body === undefined ? {} : { "content-type": "application/json; charset=utf-8" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(REQUEST_TIME_LIMIT_MS),
+  });
+  const text = await response.text();
+  const value = text ? JSON.parse(text).value : null;
+  // Only the status tells a driver error from a script's own value, which may have an "error" key.
+  if (!response.ok) {
+    throw new WebDriverError(method, path, response.status, value);
+  }
+  return value;
+}
+
+export class Session {
+  static async create(base, capabilities) {
+    const value = await request(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
+    return new Session(base, value.sessionId, value.capabilities);
+  }
+
+  constructor(base, id, capabilities) {
+    this.base = base;
+    this.id = id;
+    this.capabilities = capabilities;
+  }
+
+  #call(method, path, body) {
+    return request(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  // `script` is a function body; its arguments arrive as `arguments`.
+  execute(script, args = []) {
+    return this.#call("POST", "/execute/sync", { script, args });
+  }
+
+  // As execute, with the callback to finish with as the last of `arguments`.
+  executeAsync(script, args = []) {
+    return this.#call("POST", "/execute/async", { script, args });
+  }
+
+  setScriptTimeout(ms) {
+    return this.#call("POST", "/timeouts", { script: ms });
+  }
+
+  navigate(url) {
+    return this.#call("POST", "/url", { url });
+  }
+
+  url() {
+    return this.#call("GET", "/url");
+  }
+
+  title() {
+    return this.#call("GET", "/title");
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.#call("GET", "/screenshot"), "base64");
+  }
+
+  delete() {
+    return this.#call("DELETE", "");
+  }
+}
+
+// Polls the driver's status until it takes sessions.
+export async function waitUntilReady(base, timeLimitMs) {
+  const deadline = Date.now() + timeLimitMs;
+  for (;;) {
+    try {
+      const status = await request(base, "GET", "/status");
+      if (status?.ready) return;
+    } catch (error) {
+      if (Date.now() > deadline) throw new Error(`WebKitWebDriver at ${base} never became ready: ${error.message}`);
+    }
+    if (Date.now() > deadline) throw new Error(`WebKitWebDriver at ${base} never became ready`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
