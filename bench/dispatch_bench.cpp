@@ -14,6 +14,7 @@
 #include "fake_app_handle.hpp"
 #include "lib/commands.hpp"
 #include "lib/dispatcher.hpp"
+#include "support/ratio_report.hpp"
 #include "temp_dir.hpp"
 #include "utils/workdir.hpp"
 #include "workspace/mcp.hpp"
@@ -81,47 +82,10 @@ BENCHMARK(BM_MainThread_Dispatch);
 BENCHMARK(BM_RunTime_Floor);
 BENCHMARK(BM_RunTime_Dispatch);
 
-// Prints each dispatch figure over its floor once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* kind : {"MainThread", "RunTime"}) {
-      const std::string floor = std::string("BM_") + kind + "_Floor";
-      const std::string dispatch = std::string("BM_") + kind + "_Dispatch";
-      if (times_.count(floor) && times_.count(dispatch) && times_[floor] > 0) {
-        GetOutputStream() << kind << ": dispatch " << times_[dispatch] << " ns, floor " << times_[floor]
-                          << " ns, ratio " << times_[dispatch] / times_[floor]
-                          << (std::string(kind) == "MainThread" ? " (target <= 2.0)" : "") << "\n";
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The work-directory body prints a line per call: keep the figures readable by sending the
-  // process's own standard output to /dev/null and the report to the original one.
-  const int report_fd = dup(STDOUT_FILENO);
-  const int null_fd = open("/dev/null", O_WRONLY);
-  dup2(null_fd, STDOUT_FILENO);
-  close(null_fd);
-  std::ofstream report("/dev/fd/" + std::to_string(report_fd));
-
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  reporter.SetOutputStream(&report);
-  reporter.SetErrorStream(&report);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return tolvane_bench::run_with_ratios(argc, argv,
+                                        {{"MainThread", "BM_MainThread_Dispatch", "BM_MainThread_Floor", 2.0},
+                                         {"RunTime", "BM_RunTime_Dispatch", "BM_RunTime_Floor", 0}});
 }

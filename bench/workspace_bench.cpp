@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ratio_report.hpp"
 #include "temp_dir.hpp"
 #include "workspace/commands.hpp"
 #include "workspace/preview.hpp"
@@ -144,46 +145,10 @@ BENCHMARK(BM_List_Command)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_Floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_Command)->Unit(benchmark::kMillisecond);
 
-// Prints each command's figure over its floor once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const char* kind : {"List", "Read"}) {
-      const std::string floor = std::string("BM_") + kind + "_Floor";
-      const std::string command = std::string("BM_") + kind + "_Command";
-      if (times_.count(floor) && times_.count(command) && times_[floor] > 0) {
-        GetOutputStream() << kind << ": command " << times_[command] << " ms, floor " << times_[floor]
-                          << " ms, ratio " << times_[command] / times_[floor] << " (target <= 1.5)\n";
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The commands log every call to standard output: send it to /dev/null and the report to the
-  // original one.
-  const int report_fd = dup(STDOUT_FILENO);
-  const int null_fd = open("/dev/null", O_WRONLY);
-  dup2(null_fd, STDOUT_FILENO);
-  close(null_fd);
-  std::ofstream report("/dev/fd/" + std::to_string(report_fd));
-
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  reporter.SetOutputStream(&report);
-  reporter.SetErrorStream(&report);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return tolvane_bench::run_with_ratios(
+      argc, argv,
+      {{"List", "BM_List_Command", "BM_List_Floor", 1.5}, {"Read", "BM_Read_Command", "BM_Read_Floor", 1.5}});
 }

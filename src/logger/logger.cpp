@@ -13,6 +13,7 @@
 
 #include "utils/paths.hpp"
 #include "utils/text.hpp"
+#include "utils/unique_fd.hpp"
 
 namespace tol_vane_desktop_lib::logger {
 namespace {
@@ -23,35 +24,12 @@ constexpr std::chrono::seconds kRetention{2'592'000};  // 30 days
 constexpr std::size_t kDailyNameLength = 14;            // "2025-03-01.log"
 constexpr std::size_t kDateLength = 10;
 
-// Owns one file descriptor.
-class FileHandle {
- public:
-  FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() { reset(); }
-  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileHandle& operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
+using FileHandle = utils::UniqueFd;
 
-  explicit operator bool() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
-  // F_DUPFD_CLOEXEC rather than dup(): a sidecar spawned meanwhile must not inherit it.
-  FileHandle duplicate() const { return FileHandle(fd_ < 0 ? -1 : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)); }
-
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
+// F_DUPFD_CLOEXEC rather than dup(): a sidecar spawned meanwhile must not inherit it.
+FileHandle duplicate(const FileHandle& file) {
+  return FileHandle(file ? ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0) : -1);
+}
 
 struct State {
   // Lock order: date_mutex, then file_mutex.
@@ -130,12 +108,12 @@ FileHandle handle_for(const std::string& today, SystemClock::time_point at) {
   std::lock_guard date_lock(s.date_mutex);
   if (!s.current_date.empty() && s.current_date == today) {
     std::lock_guard file_lock(s.file_mutex);
-    return s.open_file.duplicate();
+    return duplicate(s.open_file);
   }
 
   FileHandle fresh = open_daily_file(today);
   if (!fresh) return {};  // the current date stays, so the next call tries again
-  FileHandle kept = fresh.duplicate();
+  FileHandle kept = duplicate(fresh);
   // Without a copy to keep, write this line and let the next call open the file anew.
   if (!kept) return fresh;
   s.current_date = today;

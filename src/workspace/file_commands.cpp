@@ -36,15 +36,6 @@ Result<std::string> read_up_to(int fd, std::size_t limit) {
   return bytes;
 }
 
-Result<void> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return err(os_error_text(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return {};
-}
 
 // An open regular file inside the workspace, and its length when opened.
 struct OpenFile {

@@ -59,37 +59,6 @@ std::optional<WorkspaceConfig> parse_config(std::string_view text) {
   return config;
 }
 
-Result<void> write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return err(os_error_text(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return {};
-}
-
-// Writes `text` to a fresh file beside `target`, flushes it to disk and renames it over `target`.
-Result<void> replace_file(const fs::path& target, std::string_view text) {
-  const fs::path temp =
-      target.parent_path() / ("." + target.filename().string() + "." + utils::uuid_v4() + ".tmp");
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd) return err(os_error_text(errno));
-  auto written = write_fully(fd.get(), text);
-  if (written && ::fsync(fd.get()) != 0) written = err(os_error_text(errno));
-  fd.reset();
-  if (written && ::rename(temp.c_str(), target.c_str()) != 0) written = err(os_error_text(errno));
-  if (!written) {
-    ::unlink(temp.c_str());
-    return written;
-  }
-  // Makes the rename itself durable; a folder that cannot be opened or flushed changes nothing.
-  if (UniqueFd dir(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) {
-    ::fsync(dir.get());
-  }
-  return {};
-}
-
 }  // namespace
 
 Json to_json(const WorkspaceFolder& folder) {
@@ -129,7 +98,7 @@ Result<void> save_config(const WorkspaceConfig& config) {
     return err(std::string("Failed to serialize config: ") + e.what());
   }
 
-  if (auto replaced = replace_file(path, text); !replaced) {
+  if (auto replaced = utils::replace_file(path, text); !replaced) {
     return err("Failed to write config: " + replaced.error());
   }
   return {};

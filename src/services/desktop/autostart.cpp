@@ -1,12 +1,6 @@
 #include "services/desktop/autostart.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,8 +9,8 @@
 #include "manifest/identity.hpp"
 #include "services/desktop/desktop_entry.hpp"
 #include "services/desktop/service_table.hpp"
-#include "services/desktop/unique_fd.hpp"
 #include "services/desktop/xdg_dirs.hpp"
+#include "utils/file_io.hpp"
 
 namespace tol_vane_desktop_lib::services {
 namespace {
@@ -30,32 +24,14 @@ Result<fs::path> require_entry_path() {
   return *path;
 }
 
-std::string system_error_text() { return std::strerror(errno); }
-
 // Written beside the entry and renamed over it, so a reader at login never sees half a file.
 Result<void> write_replacing(const fs::path& target, const std::string& content) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return err("cannot create " + target.parent_path().string() + ": " + ec.message());
-
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd) return err("cannot write in " + target.parent_path().string() + ": " + system_error_text());
-
-  auto fail = [&](std::string what) -> Result<void> {
-    const std::string text = what + ": " + system_error_text();
-    ::unlink(temp.c_str());
-    return err(text);
-  };
-  for (std::size_t written = 0; written < content.size();) {
-    const ssize_t n = ::write(fd.get(), content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("cannot write " + temp);
-    written += static_cast<std::size_t>(n);
+  if (auto written = utils::replace_file(target, content, 0644); !written) {
+    return err("cannot replace " + target.string() + ": " + written.error());
   }
-  if (::fchmod(fd.get(), 0644) != 0 || ::fsync(fd.get()) != 0) return fail("cannot write " + temp);
-  fd.reset();
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace " + target.string());
   return {};
 }
 

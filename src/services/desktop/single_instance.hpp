@@ -13,11 +13,12 @@
 #include <variant>
 #include <vector>
 
-#include "services/desktop/unique_fd.hpp"
+#include "utils/unique_fd.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib::services::single_instance {
 
+using utils::UniqueFd;
 using OnSecondInstance = std::function<void(std::vector<std::string> args, std::string cwd)>;
 
 // What a launch tells the running instance.
