@@ -170,8 +170,9 @@ Result<void> Shell::build() {
   shell_services_ = std::make_unique<ShellServices>(runtime_);
   shell_services_->add_to(router_);
 
-  if (auto setup = on_app_setup(); !setup) return setup;
+  // The page starts loading while the tray is set up; the window is shown only after the setup.
   webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(context_.main_window.page)).c_str());
+  if (auto setup = on_app_setup(); !setup) return setup;
   gtk_widget_show_all(window_);
   return {};
 }
