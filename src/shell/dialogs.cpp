@@ -65,7 +65,10 @@ void choose(GtkWindow* parent, const ChooserOptions& options,
   GtkFileChooser* as_chooser = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(as_chooser, options.multiple);
   gtk_file_chooser_set_local_only(as_chooser, TRUE);
-  if (!options.default_path.empty()) {
+  // Without a starting folder GTK opens on its recent files, which hold no folders to pick.
+  if (options.default_path.empty()) {
+    gtk_file_chooser_set_current_folder(as_chooser, g_get_home_dir());
+  } else {
     std::error_code ignored;
     if (std::filesystem::is_directory(options.default_path, ignored)) {
       gtk_file_chooser_set_current_folder(as_chooser, options.default_path.c_str());
