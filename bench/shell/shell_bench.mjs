@@ -24,7 +24,11 @@ import { setTimeout as sleep } from 'node:timers/promises';
 const TARGETS = { sequential: 1.1, paint: 1.15, rss: 1.1 };
 
 function parseOptions(argv) {
-  const options = { rounds: 7, calls: 10000, warmup: 500, quietAfterMs: 4000, driver: 'WebKitWebDriver', json: null };
+  const options = {
+    rounds: 7, calls: 10000, warmup: 500, quietAfterMs: 4000, driver: 'WebKitWebDriver', json: null,
+    // The app's main-thread command; the floor answers any name at once.
+    command: 'get_workdir_path',
+  };
   for (let i = 0; i < argv.length; ++i) {
     const [key, inline] = argv[i].split(/=(.*)/s);
     const value = () => (inline !== undefined ? inline : argv[++i]);
@@ -37,6 +41,7 @@ function parseOptions(argv) {
       case '--quiet-after-ms': options.quietAfterMs = Number(value()); break;
       case '--driver': options.driver = value(); break;
       case '--json': options.json = value(); break;
+      case '--command': options.command = value(); break;
       default: throw new Error(`unknown option ${argv[i]}`);
     }
   }
@@ -307,7 +312,7 @@ async function launch(program, options, label) {
     const idleTo = cpu();
     const idleRate = [1, 2].map((i) => (idleTo[i] - idleFrom[i]) / (idleTo[0] - idleFrom[0]));
     const settled = memory(uiPid);
-    const command = label === 'app' ? 'get_workdir_path' : 'noop';
+    const command = label === 'app' ? options.command : 'noop';
     const none = { us: NaN, uiCpuUs: NaN, webCpuUs: NaN };
     const invoke = { sequential: none, inFlight: none, sample: null };
     // --calls 0 measures the start alone.
@@ -354,7 +359,14 @@ async function launch(program, options, label) {
     await stop([driver.pid]);
     await stop(helpers.filter(alive));
     fs.closeSync(log);
-    if (!failed) fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+    if (!failed) {
+      try {
+        fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+      } catch (e) {
+        // A helper process of the session may still be writing there; a leftover folder is no failure.
+        console.error(`left ${root} behind: ${e.message}`);
+      }
+    }
   }
 }
 
@@ -418,7 +430,7 @@ async function main() {
     }
   }
   const sample = results.app[0];
-  console.log(`\n${options.rounds} rounds, ${options.calls} calls per invoke figure, medians; app command get_workdir_path`);
+  console.log(`\n${options.rounds} rounds, ${options.calls} calls per invoke figure, medians; app command ${options.command}`);
   console.log(`processes counted: ${sample.processes.map((p) => p.comm).join(', ')}` +
               (sample.uncounted.length ? `; not counted: ${sample.uncounted.map((p) => p.comm).join(', ')}` : ''));
   console.log(table(results));
