@@ -101,7 +101,10 @@ Task<Result<std::string>> read_role_icon(std::string icon_path) {
   if (!per_user) co_return err("无法获取用户主目录");
   const auto file = icon_reference_file(*per_user, icon_path);
   if (!file) co_return err("图标文件不存在: " + icon_path);
-  auto bytes = read_bytes(*file);
+  auto opened = open_for_reading(*file);
+  if (!opened) co_return err("读取图标失败: " + opened.error());
+  if (!opened_within(opened->get(), *per_user)) co_return err("图标文件不存在: " + icon_path);
+  auto bytes = read_all(opened->get());
   if (!bytes) co_return err("读取图标失败: " + bytes.error());
   co_return "data:" + std::string(media_type(icon_path)) + ";base64," + utils::base64_encode(*bytes);
 }

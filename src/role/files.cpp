@@ -1,24 +1,31 @@
 #include "role/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "utils/file_io.hpp"
 #include "utils/text.hpp"
-#include "utils/unique_fd.hpp"
 
 namespace tol_vane_desktop_lib::role {
 namespace fs = std::filesystem;
 
-Result<std::string> read_bytes(const fs::path& path) {
-  utils::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return err(utils::os_error_text(errno));
+Result<utils::UniqueFd> open_for_reading(const fs::path& path) {
+  utils::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return err(utils::os_error_text(errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return err(utils::os_error_text(errno));
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return err("not a regular file");
+  return fd;
+}
+
+Result<std::string> read_all(int fd) {
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return err(utils::os_error_text(errno));
@@ -27,6 +34,12 @@ Result<std::string> read_bytes(const fs::path& path) {
     content.append(buffer, static_cast<std::size_t>(got));
   }
   return content;
+}
+
+Result<std::string> read_bytes(const fs::path& path) {
+  auto fd = open_for_reading(path);
+  if (!fd) return err(fd.error());
+  return read_all(fd->get());
 }
 
 Result<std::string> read_utf8(const fs::path& path) {

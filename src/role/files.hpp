@@ -8,9 +8,19 @@
 #include <string_view>
 
 #include "types/result.hpp"
+#include "utils/unique_fd.hpp"
 
 namespace tol_vane_desktop_lib::role {
 
+// Opens `path` for reading, links followed. Anything but a regular file or a folder (which then
+// fails on reading, "Is a directory") is refused: a FIFO would hold the caller for ever and a
+// device could be endless.
+Result<utils::UniqueFd> open_for_reading(const std::filesystem::path& path);
+
+// Every byte from `fd` to the end of its file.
+Result<std::string> read_all(int fd);
+
+// open_for_reading, then read_all.
 Result<std::string> read_bytes(const std::filesystem::path& path);
 
 // As read_bytes, refusing text that is not UTF-8.

@@ -54,9 +54,12 @@ Result<void> migrate_role(const RoleManager& store, const fs::path& per_user, co
   const std::string file_name = "icon." + legacy_extension(role.icon);
   const auto target = store.get_role_icon_path(role.id, file_name);
   if (!target) return err("复制图标失败: " + invalid_role_id(role.id));
-  std::error_code ec;
-  fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, ec);
-  if (ec) return err("复制图标失败: " + ec.message());
+  auto opened = open_for_reading(*source);
+  if (!opened) return err("复制图标失败: " + opened.error());
+  if (!opened_within(opened->get(), per_user)) return {};
+  auto bytes = read_all(opened->get());
+  if (!bytes) return err("复制图标失败: " + bytes.error());
+  if (auto copied = replace_file(*target, *bytes); !copied) return err("复制图标失败: " + copied.error());
 
   CustomRole moved = role;
   moved.icon = "role/user/" + role.id + "/" + file_name;

@@ -22,4 +22,9 @@ std::string invalid_role_id(std::string_view id);
 std::optional<std::filesystem::path> icon_reference_file(const std::filesystem::path& per_user_dir,
                                                          std::string_view reference);
 
+// Whether the file open as `fd` lies under the per-user folder. Asked of the descriptor once the
+// file that icon_reference_file named is open: a folder on the way swapped for a link in between
+// would otherwise lead the read out.
+bool opened_within(int fd, const std::filesystem::path& per_user_dir);
+
 }  // namespace tol_vane_desktop_lib::role

@@ -55,6 +55,12 @@ std::optional<std::string> read_link(const std::string& path) {
   }
 }
 
+// Whether `path` is `root` or lies below it by whole components; both are real, normalised paths.
+bool lies_within(std::string_view path, std::string_view root) {
+  if (root == "/") return true;
+  return path.starts_with(root) && (path.size() == root.size() || path[root.size()] == '/');
+}
+
 }  // namespace
 
 std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
@@ -72,7 +78,7 @@ std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
   std::reverse(pending.begin(), pending.end());
   std::vector<std::string> real;
   std::size_t missing = 0;  // trailing components of `real` that do not exist
-  int links = 0;
+  int followed = 0;
   while (!pending.empty()) {
     std::string part = std::move(pending.back());
     pending.pop_back();
@@ -100,7 +106,7 @@ std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
       real.push_back(std::move(part));
       continue;
     }
-    if (++links > kMaxLinks) return std::nullopt;
+    if (++followed > kMaxLinks) return std::nullopt;
     const auto target = read_link(candidate);
     if (!target || target->empty()) return std::nullopt;
     if (target->front() == '/') real.clear();
@@ -122,11 +128,8 @@ std::optional<GuardedPath> contain(std::string_view path, FinalLink final_link,
     const auto root = resolve(folder, FinalLink::Follow);
     if (!root) continue;
     const std::string& prefix = root->native();
-    const bool at_root = prefix == "/";
-    const bool inside =
-        text == prefix || (text.starts_with(prefix) && (at_root || text[prefix.size()] == '/'));
-    if (!inside || (best && best->root.native().size() >= prefix.size())) continue;
-    best = GuardedPath{*root, components(std::string_view(text).substr(at_root ? 0 : prefix.size()))};
+    if (!lies_within(text, prefix) || (best && best->root.native().size() >= prefix.size())) continue;
+    best = GuardedPath{*root, components(std::string_view(text).substr(prefix == "/" ? 0 : prefix.size()))};
   }
   return best;
 }
@@ -152,10 +155,25 @@ Result<UniqueFd> step(int folder, const std::string& name, Missing missing, int 
   return next;
 }
 
+// Opens the real folder `path` from "/" down, never through a link, with `flags`. The linked
+// folder itself may lie inside another one: swapped for a link after the check, it ends the walk.
+Result<UniqueFd> open_real(const fs::path& path, int flags) {
+  const auto parts = components(path.native());
+  UniqueFd current(::open("/", (parts.empty() ? flags : O_PATH) | O_DIRECTORY | O_CLOEXEC));
+  if (!current) return err(os_error_text(errno));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    auto next = step(current.get(), parts[i], Missing::Fail, i + 1 == parts.size() ? flags : O_PATH);
+    if (!next) return err(next.error());
+    current = std::move(next).value();
+  }
+  return current;
+}
+
 // Walks from the root down the first `depth` components; the last folder is opened with `flags`.
 Result<UniqueFd> walk(const GuardedPath& target, std::size_t depth, Missing missing, int flags) {
-  UniqueFd current(::open(target.root.c_str(), (depth == 0 ? flags : O_PATH) | O_DIRECTORY | O_CLOEXEC));
-  if (!current) return err(os_error_text(errno));
+  auto root = open_real(target.root, depth == 0 ? flags : O_PATH);
+  if (!root) return err(root.error());
+  UniqueFd current = std::move(root).value();
   for (std::size_t i = 0; i < depth; ++i) {
     auto next = step(current.get(), target.below[i], missing, i + 1 == depth ? flags : O_PATH);
     if (!next) return err(next.error());
@@ -172,9 +190,9 @@ Result<UniqueFd> open_folder(const GuardedPath& target, Missing missing, int fla
 
 Result<Place> open_place(const GuardedPath& target, Missing missing) {
   if (target.below.empty()) {
-    UniqueFd above(::open(target.root.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!above) return err(os_error_text(errno));
-    return Place{std::move(above), target.root.filename().string()};
+    auto above = open_real(target.root.parent_path(), O_PATH);
+    if (!above) return err(above.error());
+    return Place{std::move(above).value(), target.root.filename().string()};
   }
   auto folder = walk(target, target.below.size() - 1, missing, O_PATH);
   if (!folder) return err(folder.error());

@@ -4,8 +4,8 @@
 //
 // A path is resolved the way the kernel walks it (links component by component, ".." after the
 // link before it), so what is checked is where the kernel would go. The commands then act on the
-// resolved place, reached from the linked folder one component at a time without following links:
-// a folder swapped for a link after the check ends the walk instead of leaving the workspace.
+// resolved place, reached from "/" one component at a time without following links: a folder
+// swapped for a link after the check ends the walk instead of leaving the workspace.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,7 +37,8 @@ struct GuardedPath {
 std::optional<std::filesystem::path> resolve(std::string_view path, FinalLink final_link);
 
 // Where `path` lies among `folders`, or nothing when it lies in none of them. A folder contains
-// itself and every path below it by whole components; the innermost folder wins.
+// itself and every path below it by whole components; the innermost folder wins. A folder whose
+// own path passes through a link lying inside a linked folder contains nothing.
 std::optional<GuardedPath> contain(std::string_view path, FinalLink final_link,
                                    const std::vector<std::string>& folders);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -66,23 +67,23 @@ Result<OpenFile> open_for_reading(const std::string& file_path, bool as_text) {
   return OpenFile{std::move(fd), static_cast<std::uint64_t>(info.st_size)};
 }
 
-// Deletes the folder `name` in `parent` with everything inside it. Links inside are removed
-// themselves: every entry is reached through the open folder above it, never by a path.
-Result<void> remove_tree(int parent, const std::string& name) {
-  UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return err(os_error_text(errno));
-  const int folder = fd.get();
-  DIR* stream = ::fdopendir(folder);
+// The entries of the open folder `folder` but "." and "..", each with whether it is a folder
+// itself (links are not).
+Result<std::vector<std::pair<std::string, bool>>> folder_entries(int folder) {
+  UniqueFd copy(::dup(folder));
+  if (!copy) return err(os_error_text(errno));
+  DIR* stream = ::fdopendir(copy.get());
   if (stream == nullptr) return err(os_error_text(errno));
-  fd.release();
+  copy.release();
+  ::rewinddir(stream);
 
-  Result<void> outcome;
   std::vector<std::pair<std::string, bool>> entries;
+  int failure = 0;
   for (;;) {
     errno = 0;
     const dirent* item = ::readdir(stream);
     if (item == nullptr) {
-      if (errno != 0) outcome = err(os_error_text(errno));
+      failure = errno;
       break;
     }
     const std::string_view entry(item->d_name);
@@ -94,17 +95,81 @@ Result<void> remove_tree(int parent, const std::string& name) {
     }
     entries.emplace_back(entry, is_dir);
   }
-  for (const auto& [entry, is_dir] : entries) {
-    if (!outcome) break;
+  ::closedir(stream);
+  if (failure != 0) return err(os_error_text(failure));
+  return entries;
+}
+
+// Deletes the folder `name` in `parent` with everything inside it. Links inside are removed
+// themselves: every entry is reached through the open folder above it, never by a path. The
+// folders being emptied are kept on a stack of their own, not the thread's, so that a tree nested
+// thousands deep ends in an error at worst (too many open files), never in a crash.
+Result<void> remove_tree(int parent, const std::string& name) {
+  struct Level {
+    UniqueFd folder;
+    std::string name;
+    std::vector<std::pair<std::string, bool>> entries;  // still to remove
+  };
+  std::vector<Level> levels;
+  auto enter = [&](int above, const std::string& folder) -> Result<void> {
+    UniqueFd fd(::openat(above, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) return err(os_error_text(errno));
+    auto entries = folder_entries(fd.get());
+    if (!entries) return err(entries.error());
+    levels.push_back(Level{std::move(fd), folder, std::move(entries).value()});
+    return {};
+  };
+
+  if (auto entered = enter(parent, name); !entered) return entered;
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    const int folder = level.folder.get();
+    if (level.entries.empty()) {
+      const std::string emptied = std::move(level.name);
+      levels.pop_back();
+      const int above = levels.empty() ? parent : levels.back().folder.get();
+      if (::unlinkat(above, emptied.c_str(), AT_REMOVEDIR) != 0) return err(os_error_text(errno));
+      continue;
+    }
+    const auto [entry, is_dir] = std::move(level.entries.back());
+    level.entries.pop_back();
     if (is_dir) {
-      outcome = remove_tree(folder, entry);
+      if (auto entered = enter(folder, entry); !entered) return entered;
     } else if (::unlinkat(folder, entry.c_str(), 0) != 0) {
-      outcome = err(os_error_text(errno));
+      return err(os_error_text(errno));
     }
   }
-  ::closedir(stream);
-  if (outcome && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) outcome = err(os_error_text(errno));
-  return outcome;
+  return {};
+}
+
+// Puts `content` in place of `name` in `folder` through a new file beside it that is flushed and
+// renamed over it: a write that fails half-way, or a crash, leaves the old content whole, and a
+// late error from the file system is reported instead of lost. An existing file keeps its
+// permissions, and one that may not be written is not replaced.
+Result<void> replace_in(int folder, const std::string& name, std::string_view content) {
+  struct stat old {};
+  const bool replacing =
+      ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  if (replacing && ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return err(os_error_text(errno));
+
+  static std::atomic<unsigned long> counter{0};
+  // Short, and hidden from listings: a name near the length limit still gets its temporary file.
+  const std::string temporary =
+      ".tolvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+  UniqueFd fd(
+      ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) return err(os_error_text(errno));
+  auto fail = [&](std::string text) -> Result<void> {
+    fd.reset();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return err(std::move(text));
+  };
+  if (auto written = write_all(fd.get(), content); !written) return fail(written.error());
+  if (replacing && ::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(os_error_text(errno));
+  if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+  if (const int closed = fd.close(); closed != 0) return fail(os_error_text(closed));
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) return fail(os_error_text(errno));
+  return {};
 }
 
 }  // namespace
@@ -139,12 +204,11 @@ Result<void> write_workspace_file(const std::string& file_path, const std::strin
   logger::info(kLogModule, "Writing file: " + file_path);
   const auto target = guard(file_path, FinalLink::Follow);
   if (!target) return err(kTargetOutside);
+  // The place of a linked folder is the folder above it, outside: nothing is made there.
+  if (target->is_workspace_root()) return err("Failed to write file: " + os_error_text(EISDIR));
   auto place = open_place(*target, Missing::Create);
   if (!place) return err("Failed to create directory: " + place.error());
-  UniqueFd fd(::openat(place->folder.get(), place->name.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd) return err("Failed to write file: " + os_error_text(errno));
-  if (auto written = write_all(fd.get(), content); !written) {
+  if (auto written = replace_in(place->folder.get(), place->name, content); !written) {
     return err("Failed to write file: " + written.error());
   }
   logger::info(kLogModule, "File written: " + file_path + " (" + std::to_string(content.size()) + " bytes)");

@@ -23,9 +23,12 @@ namespace {
 
 constexpr const char* kFolderKeys[] = {"id", "path", "name", "added_at"};
 
+// Only a regular file is read: a FIFO put in the list's place would hold every command that
+// checks a path, and a link to a device could be endless.
 std::optional<std::string> read_whole(const fs::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::nullopt;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string text;
   char buffer[16384];
   for (;;) {

@@ -31,9 +31,9 @@ struct WorkspaceConfig {
 // <home>/.tol-vane/workspaces.json; <home> is "." when no home folder can be found.
 std::filesystem::path get_config_path();
 
-// Never fails: a missing, unreadable or malformed file reads as an empty list. Malformed means
-// anything but one JSON object with a `folders` array whose elements each hold the four keys as
-// strings; unknown keys are ignored.
+// Never fails: a missing, unreadable or malformed file reads as an empty list, and so does anything
+// but a regular file (a FIFO, a device). Malformed means anything but one JSON object with a
+// `folders` array whose elements each hold the four keys as strings; unknown keys are ignored.
 WorkspaceConfig load_config();
 
 // Writes the whole list: two-space indentation, no line break at the end. The text goes to a

@@ -5,7 +5,10 @@
 
 #include "../lib/dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
+#include "fifo.hpp"
 #include "lib/commands.hpp"
+#include "role/files.hpp"
+#include "role/path_rules.hpp"
 #include "role/types.hpp"
 #include "role_home.hpp"
 #include "utils/base64.hpp"
@@ -240,6 +243,75 @@ TEST_F(RoleCommandsTest, ReadsNoIconOutsideThePerUserFolder) {
     EXPECT_EQ(answer.value, "图标文件不存在: " + reference);
   }
   EXPECT_TRUE(run("read_role_icon", {{"iconPath", "role-icons/a.png"}}).ok);
+}
+
+// The rule names a file; the read opens it a moment later. A folder on the way swapped for a link
+// in between would lead the open out of the per-user folder: the open descriptor tells.
+TEST_F(RoleCommandsTest, AFolderSwappedForALinkBetweenCheckAndOpenIsCaught) {
+  write_file(home.home / "decoy" / "a.png", "secret");
+  write_file(home.home / "decoy" / "icon.png", "secret");
+  struct Case {
+    const char* reference;
+    const char* swapped;  // below the per-user folder; "" for none
+  };
+  const Case cases[] = {
+      {"role-icons/a.png", ""},
+      {"role-icons/a.png", "role-icons"},
+      {"role/user/r1/icon.png", "role/user/r1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reference) + " with " + c.swapped + " swapped");
+    write_file(home.per_user() / c.reference, "icon");
+    const auto file = icon_reference_file(home.per_user(), c.reference);
+    ASSERT_TRUE(file.has_value());
+    const bool swap = *c.swapped != '\0';
+    const fs::path swapped = home.per_user() / c.swapped;
+    if (swap) {
+      fs::rename(swapped, swapped.string() + "-before");
+      fs::create_directory_symlink(home.home / "decoy", swapped);
+    }
+
+    const auto opened = open_for_reading(*file);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(opened_within(opened->get(), home.per_user()), !swap);
+
+    if (swap) {
+      fs::remove(swapped);
+      fs::rename(swapped.string() + "-before", swapped);
+    }
+  }
+}
+
+// A FIFO where the store or the icon command reads a file (left there by hand or by another
+// program) must not hold the command: it is no file to read.
+TEST_F(RoleCommandsTest, NoCommandWaitsOnAFifoInPlaceOfAFile) {
+  ASSERT_TRUE(run("create_custom_role", {{"role", page_role("r1")}}).ok);
+  ASSERT_TRUE(run("create_custom_role", {{"role", page_role("r2")}}).ok);
+  fs::remove(home.roles() / "r1" / "SOUL.md");
+  fs::remove(home.roles() / "r2" / "config.json");
+  fs::create_directories(home.per_user() / "role-icons");
+  const tolvane_test::UnansweredFifo prompt(home.roles() / "r1" / "SOUL.md");
+  const tolvane_test::UnansweredFifo config(home.roles() / "r2" / "config.json");
+  const tolvane_test::UnansweredFifo icon(home.per_user() / "role-icons" / "f.png");
+  struct Case {
+    const char* command;
+    Json args;
+    Json answer;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"read_role_icon", {{"iconPath", "role-icons/f.png"}}, "读取图标失败: not a regular file", false},
+      {"get_custom_role", {{"id", "r1"}}, nullptr, true},
+      {"get_custom_role", {{"id", "r2"}}, nullptr, true},
+      {"get_custom_roles", Json::object(), Json::array(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+    const auto answer = run(c.command, c.args);
+    EXPECT_EQ(answer.ok, c.ok);
+    EXPECT_EQ(answer.value, c.answer);
+  }
+  EXPECT_FALSE(prompt.released() || config.released() || icon.released());
 }
 
 }  // namespace

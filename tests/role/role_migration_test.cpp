@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fifo.hpp"
 #include "role/manager.hpp"
 #include "role_home.hpp"
 
@@ -183,6 +184,20 @@ TEST_F(RoleMigrationTest, AnUnreadableOldFileStaysForTheNextStart) {
     EXPECT_EQ(read_file(legacy), c.content);
     EXPECT_FALSE(fs::exists(backup));
   }
+}
+
+// The migration runs before the start-up task goes on: a FIFO in the old file's place must not
+// hold it there.
+TEST_F(RoleMigrationTest, AFifoInTheOldFilesPlaceIsRefusedAtOnce) {
+  fs::create_directories(home.per_user());
+  const tolvane_test::UnansweredFifo fifo(legacy);
+  Console console;
+  auto result = migrate(console);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "读取旧配置失败: not a regular file");
+  EXPECT_FALSE(fifo.released());
+  EXPECT_TRUE(fs::exists(legacy));
+  EXPECT_FALSE(fs::exists(backup));
 }
 
 }  // namespace

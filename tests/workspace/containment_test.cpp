@@ -141,8 +141,15 @@ struct ContainCase {
 
 TEST_F(ContainmentTest, ContainsByWholeComponentsInTheInnermostFolder) {
   fs::create_directories(home / "ws" / "sub" / "inner");
-  const std::vector<std::string> folders{at("ws/"), at("ws/sub/inner"), at("ws2")};
+  fs::create_directories(home / "elsewhere");
+  fs::create_directory_symlink(home / "elsewhere", home / "alias");
+  // A linked folder may itself be a link, outside every folder (`alias`) or inside one (`ws/out`):
+  // it contains what lies where it leads.
+  const std::vector<std::string> folders{at("ws/"), at("ws/sub/inner"), at("ws2"), at("alias"), at("ws/out")};
   const ContainCase cases[] = {
+      {"alias/x", "elsewhere", {"x"}},
+      {"outside/secret.txt", "outside", {"secret.txt"}},
+      {"ws/out/secret.txt", "outside", {"secret.txt"}},
       {"ws", "ws", {}},
       {"ws/a.txt", "ws", {"a.txt"}},
       {"ws//sub/./new/x.md", "ws", {"sub", "new", "x.md"}},
@@ -168,17 +175,30 @@ TEST_F(ContainmentTest, ContainsByWholeComponentsInTheInnermostFolder) {
 }
 
 TEST_F(ContainmentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
-  for (const auto missing : {ws::Missing::Fail, ws::Missing::Create}) {
-    const auto target = ws::contain(at("ws/sub/new.txt"), ws::FinalLink::Follow, {root.string()});
-    ASSERT_TRUE(target.has_value());
-    fs::rename(root / "sub", root / "sub-before");
-    fs::create_directory_symlink(home / "outside", root / "sub");
+  struct Swap {
+    const char* what;
+    std::vector<std::string> folders;  // ws/sub is swapped
+  };
+  const Swap cases[] = {
+      {"a folder inside the linked one", {"ws"}},
+      {"a linked folder inside another", {"ws", "ws/sub"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> folders;
+    for (const auto& folder : c.folders) folders.push_back(at(folder));
+    for (const auto missing : {ws::Missing::Fail, ws::Missing::Create}) {
+      SCOPED_TRACE(c.what);
+      const auto target = ws::contain(at("ws/sub/new.txt"), ws::FinalLink::Follow, folders);
+      ASSERT_TRUE(target.has_value());
+      fs::rename(root / "sub", root / "sub-before");
+      fs::create_directory_symlink(home / "outside", root / "sub");
 
-    EXPECT_FALSE(ws::open_place(*target, missing).ok());
-    EXPECT_FALSE(ws::open_folder(*target, missing, O_PATH).ok());
+      EXPECT_FALSE(ws::open_place(*target, missing).ok());
+      EXPECT_FALSE(ws::open_folder(*target, missing, O_PATH).ok());
 
-    fs::remove(root / "sub");
-    fs::rename(root / "sub-before", root / "sub");
+      fs::remove(root / "sub");
+      fs::rename(root / "sub-before", root / "sub");
+    }
   }
   EXPECT_EQ(snapshot(home / "outside"), std::set<std::string>{at("outside/secret.txt") + " = secret"});
 }

@@ -1,9 +1,14 @@
 // The guarded file commands inside a linked folder: preview, Base64 read, write, create, delete.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <set>
 #include <string>
 
+#include "fifo.hpp"
 #include "utils/base64.hpp"
 #include "workspace_fixture.hpp"
 
@@ -110,8 +115,9 @@ TEST_F(FileCommandsTest, PreviewRefusesBinaryExtensionsThatBase64Reads) {
 
 TEST_F(FileCommandsTest, ReadsRefuseWhatIsNoRegularFile) {
   fs::create_directory(ws / "sub");
+  const UnansweredFifo fifo(ws / "pipe.txt");
   for (const char* command : {"read_workspace_file", "read_workspace_file_base64"}) {
-    for (const fs::path& path : {ws / "missing.txt", ws / "sub", ws / "nowhere" / "a.txt"}) {
+    for (const fs::path& path : {ws / "missing.txt", ws / "sub", ws / "nowhere" / "a.txt", ws / "pipe.txt"}) {
       EXPECT_EQ(error_of(run(command, {{"filePath", path.string()}})), "文件不存在: " + path.string())
           << command;
     }
@@ -119,6 +125,7 @@ TEST_F(FileCommandsTest, ReadsRefuseWhatIsNoRegularFile) {
     EXPECT_EQ(error_of(run(command, {{"filePath", (home / "missing.txt").string()}})),
               "该文件不在任何工作区内");
   }
+  EXPECT_FALSE(fifo.released());
 }
 
 TEST_F(FileCommandsTest, Base64ReadsUpTo10MiB) {
@@ -155,6 +162,58 @@ TEST_F(FileCommandsTest, WriteMakesParentFoldersAndReplacesTheWholeFile) {
             "invalid args `content` for command `write_workspace_file`: missing required key `content`");
 }
 
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A write that the file system stops half-way (here at a file size limit of 8 bytes) leaves what
+// was there before: the old content whole, or no file at all.
+TEST_F(FileCommandsTest, AFailedWriteLeavesTheOldFileWhole) {
+  struct Case {
+    const char* what;
+    const char* before;  // nullptr: no file yet
+  };
+  const Case cases[] = {
+      {"replacing a file", "important content"},
+      {"making a new file", nullptr},
+  };
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = ws / "notes.md";
+    fs::remove(file);
+    if (c.before != nullptr) write_file(file, c.before);
+    const auto names = names_in(ws);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto answer =
+        run("write_workspace_file", {{"filePath", file.string()}, {"content", "longer than eight bytes"}});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(error_of(answer), "Failed to write file: File too large");
+    EXPECT_EQ(names_in(ws), names);  // no temporary file left either
+    if (c.before != nullptr) {
+      EXPECT_EQ(read_file(file), c.before);
+    }
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST_F(FileCommandsTest, AWriteKeepsTheFilesPermissions) {
+  write_file(ws / "script.sh", "old");
+  fs::permissions(ws / "script.sh", fs::perms(0750));
+  ASSERT_TRUE(
+      run("write_workspace_file", {{"filePath", (ws / "script.sh").string()}, {"content", "new"}}).ok);
+  EXPECT_EQ(read_file(ws / "script.sh"), "new");
+  EXPECT_EQ(fs::status(ws / "script.sh").permissions(), fs::perms(0750));
+}
+
 TEST_F(FileCommandsTest, CreateDirectoryMakesEveryMissingFolder) {
   const fs::path nested = ws / "a" / "b" / "c";
   ASSERT_TRUE(run("create_workspace_directory", {{"dirPath", nested.string()}}).ok);
@@ -186,6 +245,22 @@ TEST_F(FileCommandsTest, DeleteRemovesFilesAndWholeFoldersButNotTheRoot) {
         << root;
   }
   EXPECT_TRUE(fs::is_directory(ws));
+}
+
+// A tree nested deeper than a thread's stack could walk by recursion (made with one path); as
+// deep as the open-file limit lets one descriptor per level be open.
+TEST_F(FileCommandsTest, DeletesATreeNestedThousandsDeep) {
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  const auto depth = std::min<rlim_t>(10'000, files.rlim_cur - 100);
+  std::string deepest = (ws / "deep").string();
+  for (rlim_t i = 0; i < depth; ++i) deepest += "/d";
+  ASSERT_TRUE(run("create_workspace_directory", {{"dirPath", deepest}}).ok);
+  ASSERT_TRUE(run("write_workspace_file", {{"filePath", deepest + "/leaf.txt"}, {"content", "x"}}).ok);
+
+  const auto answer = run("delete_workspace_item", {{"itemPath", (ws / "deep").string()}});
+  EXPECT_TRUE(answer.ok) << error_of(answer);
+  EXPECT_FALSE(fs::exists(ws / "deep"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fifo.hpp"
 #include "workspace_fixture.hpp"
 
 namespace tolvane_test {
@@ -156,6 +157,24 @@ TEST_F(FolderListTest, ReadsADamagedListAsEmpty) {
   EXPECT_EQ(read_file(config_path()), "");
   linked("ws");
   EXPECT_EQ(run("get_workspace_folders").value.size(), 1u);
+}
+
+// Every command that checks a path reads the list first: a FIFO in its place must not hold them.
+TEST_F(FolderListTest, AFifoInTheListsPlaceReadsAsAnEmptyListAtOnce) {
+  fs::create_directories(config_path().parent_path());
+  const UnansweredFifo fifo(config_path());
+  struct Case {
+    const char* command;
+    Json args;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"get_workspace_folders", Json::object(), "[]"},
+      {"list_directory", {{"dirPath", home.path().string()}}, "\"该路径不在任何工作区内\""},
+      {"read_workspace_file", {{"filePath", (home / "a.txt").string()}}, "\"该文件不在任何工作区内\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.command, c.args).value.dump(), c.answer) << c.command;
+  EXPECT_FALSE(fifo.released());
 }
 
 TEST_F(FolderListTest, IgnoresUnknownKeysAndDropsThemAtTheNextSave) {
