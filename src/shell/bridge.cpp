@@ -69,11 +69,13 @@ bool Bridge::accept(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (second == std::string_view::npos) return false;
 
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  Resolver resolver([pending](Answer answer) {
+  // The reply is WebKit's and must also be released on the main thread: an answer from another
+  // thread hands the only reference to the posted job, so none is left to drop on the way back.
+  Resolver resolver([pending = std::move(pending)](Answer answer) mutable {
     if (on_main_thread()) {
       pending->send(answer);
     } else {
-      post_to_main([pending, answer = std::move(answer)] { pending->send(answer); });
+      post_to_main([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
     }
   });
   try {

@@ -61,7 +61,8 @@ void choose(GtkWindow* parent, const ChooserOptions& options,
             std::function<void(std::vector<std::filesystem::path>)> on_chosen) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       options.title.c_str(), parent,
-      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "选择", "取消");
+      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "选择",
+      "取消");
   GtkFileChooser* as_chooser = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(as_chooser, options.multiple);
   gtk_file_chooser_set_local_only(as_chooser, TRUE);
@@ -79,10 +80,16 @@ void choose(GtkWindow* parent, const ChooserOptions& options,
   for (const Json& filter : options.filters) {
     if (!filter.is_object()) continue;
     GtkFileFilter* file_filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(file_filter, filter.value("name", "").c_str());
-    for (const Json& extension : filter.value("extensions", Json::array())) {
+    const auto name = filter.find("name");
+    gtk_file_filter_set_name(file_filter, name != filter.end() && name->is_string()
+                                              ? name->get_ref<const std::string&>().c_str()
+                                              : "");
+    const auto extensions = filter.find("extensions");
+    for (const Json& extension :
+         extensions != filter.end() && extensions->is_array() ? *extensions : Json::array()) {
       if (!extension.is_string()) continue;
-      const std::string pattern = extension.get<std::string>() == "*" ? "*" : "*." + extension.get<std::string>();
+      const std::string pattern =
+          extension.get<std::string>() == "*" ? "*" : "*." + extension.get<std::string>();
       gtk_file_filter_add_pattern(file_filter, pattern.c_str());
     }
     gtk_file_chooser_add_filter(as_chooser, file_filter);  // takes the floating reference
@@ -94,12 +101,13 @@ void choose(GtkWindow* parent, const ChooserOptions& options,
 
 }  // namespace
 
-void ask_question(GtkWindow* parent, const std::string& title, const std::string& message, GtkMessageType kind,
-                  const QuestionButtons& buttons, std::function<void(bool)> on_answer) {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, kind, GTK_BUTTONS_NONE, "%s", message.c_str());
+void ask_question(GtkWindow* parent, const std::string& title, const std::string& message,
+                  GtkMessageType kind, const QuestionButtons& buttons, std::function<void(bool)> on_answer) {
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, kind, GTK_BUTTONS_NONE,
+                                             "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  if (!buttons.reject.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), buttons.reject.c_str(), GTK_RESPONSE_REJECT);
+  if (!buttons.reject.empty())
+    gtk_dialog_add_button(GTK_DIALOG(dialog), buttons.reject.c_str(), GTK_RESPONSE_REJECT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), buttons.accept.c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   connect(dialog, "response", on_question_response, new PendingAnswer{std::move(on_answer)});
@@ -108,7 +116,8 @@ void ask_question(GtkWindow* parent, const std::string& title, const std::string
 
 void choose_folder(GtkWindow* parent, const std::string& title,
                    std::function<void(std::optional<std::filesystem::path>)> on_chosen) {
-  choose(parent, {.title = title, .directory = true, .multiple = false, .default_path = {}, .filters = Json::array()},
+  choose(parent,
+         {.title = title, .directory = true, .multiple = false, .default_path = {}, .filters = Json::array()},
          [on_chosen = std::move(on_chosen)](std::vector<std::filesystem::path> chosen) {
            on_chosen(chosen.empty() ? std::nullopt : std::optional(chosen.front()));
          });
@@ -126,7 +135,8 @@ void DialogService::call(ServiceCall call) {
   };
   if (call.command == "ask") {
     ask_question(parent_(), title, message, message_kind(args),
-                 {text_arg(args, "yesButtonLabel", "是"), text_arg(args, "noButtonLabel", "否")}, answer_bool());
+                 {text_arg(args, "yesButtonLabel", "是"), text_arg(args, "noButtonLabel", "否")},
+                 answer_bool());
   } else if (call.command == "confirm") {
     ask_question(parent_(), title, message, message_kind(args),
                  {text_arg(args, "okButtonLabel", "确定"), text_arg(args, "cancelButtonLabel", "取消")},
@@ -143,21 +153,34 @@ void DialogService::call(ServiceCall call) {
 }
 
 void DialogService::open(ServiceCall call) {
-  const Json options = call.args.value("options", Json::object());
+  constexpr std::string_view kCommand = "plugin:dialog|open";
+  auto options = services::optional_arg(call.args, "options", kCommand, Json::object());
+  if (!options) return call.resolver.reject(options.error());
+  auto title = services::optional_arg(*options, "title", kCommand, std::string("打开"));
+  auto directory = services::optional_arg(*options, "directory", kCommand, false);
+  auto multiple = services::optional_arg(*options, "multiple", kCommand, false);
+  auto default_path = services::optional_arg(*options, "defaultPath", kCommand, std::string());
+  auto filters = services::optional_arg(*options, "filters", kCommand, Json::array());
+  for (const std::string* failure :
+       {title ? nullptr : &title.error(), directory ? nullptr : &directory.error(),
+        multiple ? nullptr : &multiple.error(), default_path ? nullptr : &default_path.error(),
+        filters ? nullptr : &filters.error()}) {
+    if (failure != nullptr) return call.resolver.reject(*failure);
+  }
   ChooserOptions chooser{
-      .title = text_arg(options, "title", "打开"),
-      .directory = options.value("directory", false),
-      .multiple = options.value("multiple", false),
-      .default_path = text_arg(options, "defaultPath"),
-      .filters = options.value("filters", Json::array()),
+      .title = *title,
+      .directory = *directory,
+      .multiple = *multiple,
+      .default_path = *default_path,
+      .filters = *filters,
   };
-  const bool multiple = chooser.multiple;
+  const bool many = chooser.multiple;
   choose(parent_(), chooser,
-         [multiple, resolver = std::make_shared<Resolver>(std::move(call.resolver))](
+         [many, resolver = std::make_shared<Resolver>(std::move(call.resolver))](
              std::vector<std::filesystem::path> chosen) {
            if (chosen.empty()) {
              resolver->resolve(Json());
-           } else if (multiple) {
+           } else if (many) {
              Json paths = Json::array();
              for (const auto& path : chosen) paths.push_back(path.string());
              resolver->resolve(std::move(paths));

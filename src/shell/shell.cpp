@@ -83,9 +83,9 @@ class Shell final : public AppHandle {
   GObjectPtr<WebKitWebContext> make_web_context();
   void make_window();
   Result<void> on_app_setup();
-  void on_window_mapped();
 
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
 
@@ -169,6 +169,7 @@ Result<void> Shell::build() {
                       [this](services::ServiceCall call) { window_service_->call_webview(std::move(call)); });
   shell_services_ = std::make_unique<ShellServices>(runtime_);
   shell_services_->add_to(router_);
+  connect(view_, "load-changed", on_load_changed, this);
 
   // The page starts loading while the tray is set up; the window is shown only after the setup.
   webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(context_.main_window.page)).c_str());
@@ -249,6 +250,10 @@ void Shell::exit(int code) {
 gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
   on_close_requested(*static_cast<Shell*>(self));
   return TRUE;  // the window stays; the answer decides
+}
+
+void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->shell_services_->page_replaced();
 }
 
 void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

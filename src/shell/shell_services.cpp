@@ -53,6 +53,8 @@ void ShellServices::add_to(services::Router& router) {
   });
 }
 
+void ShellServices::page_replaced() { parts_->http.cancel_all(); }
+
 Result<void> ShellServices::open_with_desktop(std::string_view url_or_path) {
   std::string uri(url_or_path);
   if (uri.starts_with("/")) {

@@ -19,6 +19,9 @@ class ShellServices {
   // Hands a URL, or a local path, to the desktop's handler.
   Result<void> open_with_desktop(std::string_view url_or_path);
 
+  // The view holds a new document: what the old page fetched can no longer be read by anyone.
+  void page_replaced();
+
  private:
   struct Parts;
   std::unique_ptr<Parts> parts_;

@@ -25,8 +25,9 @@ Json describe_monitor(GdkMonitor* monitor) {
   return {{"name", model != nullptr ? Json(model) : Json()},
           {"size", size(geometry.width * scale, geometry.height * scale)},
           {"position", point(geometry.x * scale, geometry.y * scale)},
-          {"workArea", {{"position", point(work.x * scale, work.y * scale)},
-                        {"size", size(work.width * scale, work.height * scale)}}},
+          {"workArea",
+           {{"position", point(work.x * scale, work.y * scale)},
+            {"size", size(work.width * scale, work.height * scale)}}},
           {"scaleFactor", scale}};
 }
 
@@ -76,16 +77,19 @@ const std::map<std::string_view, Query>& window_queries() {
          g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
          return Json(dark ? "dark" : "light");
        }},
-      {"is_always_on_top", [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_ABOVE) != 0); }},
+      {"is_always_on_top",
+       [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_ABOVE) != 0); }},
       {"is_closable", [](GtkWindow* w) { return Json(gtk_window_get_deletable(w) != FALSE); }},
       {"is_decorated", [](GtkWindow* w) { return Json(gtk_window_get_decorated(w) != FALSE); }},
       {"is_enabled", [](GtkWindow* w) { return Json(gtk_widget_get_sensitive(GTK_WIDGET(w)) != FALSE); }},
       {"is_focused", [](GtkWindow* w) { return Json(gtk_window_is_active(w) != FALSE); }},
-      {"is_fullscreen", [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0); }},
+      {"is_fullscreen",
+       [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_FULLSCREEN) != 0); }},
       {"is_maximizable", [](GtkWindow* w) { return Json(gtk_window_get_resizable(w) != FALSE); }},
       {"is_maximized", [](GtkWindow* w) { return Json(gtk_window_is_maximized(w) != FALSE); }},
       {"is_minimizable", [](GtkWindow*) { return Json(true); }},
-      {"is_minimized", [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0); }},
+      {"is_minimized",
+       [](GtkWindow* w) { return Json((window_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0); }},
       {"is_resizable", [](GtkWindow* w) { return Json(gtk_window_get_resizable(w) != FALSE); }},
       {"is_visible", [](GtkWindow* w) { return Json(gtk_widget_get_visible(GTK_WIDGET(w)) != FALSE); }},
       {"available_monitors",
@@ -100,11 +104,14 @@ const std::map<std::string_view, Query>& window_queries() {
       {"current_monitor",
        [](GtkWindow* w) {
          GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
-         return gdk != nullptr ? describe_monitor(gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk))
-                               : Json();
+         return gdk != nullptr
+                    ? describe_monitor(gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk))
+                    : Json();
        }},
       {"primary_monitor",
-       [](GtkWindow* w) { return describe_monitor(gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(w)))); }},
+       [](GtkWindow* w) {
+         return describe_monitor(gdk_display_get_primary_monitor(gtk_widget_get_display(GTK_WIDGET(w))));
+       }},
       {"cursor_position",
        [](GtkWindow* w) {
          GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(w)));
@@ -132,10 +139,13 @@ void WindowService::call_window(ServiceCall call) {
     return;
   }
   if (call.command == "monitor_from_point") {
+    auto x_arg = services::optional_arg(call.args, "x", "plugin:window|monitor_from_point", 0.0);
+    auto y_arg = services::optional_arg(call.args, "y", "plugin:window|monitor_from_point", 0.0);
+    if (!x_arg || !y_arg) return call.resolver.reject(!x_arg ? x_arg.error() : y_arg.error());
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-    const int x = static_cast<int>(call.args.value("x", 0.0)) / scale;
-    const int y = static_cast<int>(call.args.value("y", 0.0)) / scale;
+    const int x = static_cast<int>(*x_arg) / scale;
+    const int y = static_cast<int>(*y_arg) / scale;
     call.resolver.resolve(describe_monitor(gdk_display_get_monitor_at_point(display, x, y)));
     return;
   }
@@ -150,8 +160,8 @@ void WindowService::call_window(ServiceCall call) {
 void WindowService::call_webview(ServiceCall call) {
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_));
   if (call.command == "get_all_webviews") {
-    call.resolver.resolve(Json::array(
-        {{{"label", manifest::kMainWindowLabel}, {"windowLabel", manifest::kMainWindowLabel}}}));
+    call.resolver.resolve(
+        Json::array({{{"label", manifest::kMainWindowLabel}, {"windowLabel", manifest::kMainWindowLabel}}}));
   } else if (call.command == "webview_position") {
     int x = 0, y = 0;
     gtk_widget_translate_coordinates(GTK_WIDGET(view_), GTK_WIDGET(window_), 0, 0, &x, &y);

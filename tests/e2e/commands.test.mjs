@@ -3,9 +3,9 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
+import { invoke, invokeOk, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
 import { pressKeys, waitForViewable } from "./support/desktop.mjs";
-import { Scope } from "./support/processes.mjs";
+import { Scope, sleep } from "./support/processes.mjs";
 
 describe("page-to-native calls", { timeout: 90_000 }, () => {
   const scope = new Scope();
@@ -35,6 +35,12 @@ describe("page-to-native calls", { timeout: 90_000 }, () => {
       command: "plugin:fs|read_file",
       args: { path: "/etc/hosts" },
       error: "Command plugin:fs|read_file not allowed by ACL",
+    },
+    {
+      name: "the open dialog with an option of the wrong type",
+      command: "plugin:dialog|open",
+      args: { options: { directory: "yes" } },
+      error: "invalid args `directory` for command `plugin:dialog|open`: expected a boolean",
     },
     {
       name: "the save dialog",
@@ -88,4 +94,43 @@ describe("page-to-native calls", { timeout: 90_000 }, () => {
     );
     assert.deepEqual(heard, { ok: true, heard: [{ event: "e2e-ping", payload }] });
   });
+});
+
+// Most answers come from a worker thread or a service's own; what WebKit lent the bridge for the
+// call must still go back to it on the main thread. The preloaded check reports every release
+// elsewhere, and holds each thread back after it posts to the main loop so a fault always shows.
+describe("answers from other threads", { timeout: 60_000 }, () => {
+  const scope = new Scope();
+  let driver;
+  let session;
+
+  before(async () => {
+    const sandbox = await makeSandbox(scope);
+    sandbox.env.LD_PRELOAD = toolPath("tolvane-e2e-main-thread-check.so");
+    ({ session, driver } = await startAppSession(scope, sandbox));
+  });
+  after(() => scope.dispose());
+
+  // Answered, well or not, from a run-time worker, after blocking work, and from the HTTP thread.
+  const calls = [
+    { name: "a run-time command", command: "get_workspace_mcp_status", args: {} },
+    { name: "a blocking-pool command", command: "get_workspace_folders", args: {} },
+    { name: "the HTTP service", command: "plugin:http|fetch_cancel", args: { rid: 999 } },
+  ];
+  for (const { name, command, args } of calls) {
+    test(`${name} leaves the page's reply to the main thread`, async () => {
+      const seen = driver.stderrText.length;
+      const answers = await session.executeAsync(
+        `const [command, args, done] = arguments;
+         const calls = Array.from({ length: 20 }, () =>
+           window.__TOLVANE_IPC__.invoke(command, args).then(() => "answered", () => "answered"));
+         Promise.all(calls).then(done);`,
+        [command, args],
+      );
+      assert.deepEqual(answers, Array(20).fill("answered"));
+      await sleep(200); // a thread that let go late reports after the answer
+      assert.match(driver.stderrText, /tolvane-e2e-main-thread-check: watching/, "the check is not in the app");
+      assert.doesNotMatch(driver.stderrText.slice(seen), /released off the main thread/);
+    });
+  }
 });

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { after, before, describe, test } from "node:test";
 
-import { invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
-import { Scope } from "./support/processes.mjs";
+import { APP_PAGE, invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
+import { eventually, Scope } from "./support/processes.mjs";
 import { startWebServer } from "./support/web_server.mjs";
 
 const clientConfig = (url) => ({ clientConfig: { method: "GET", url, headers: [], data: null } });
@@ -16,11 +16,22 @@ describe("fetch through the HTTP service", { timeout: 60_000 }, () => {
   const body = randomBytes(300 * 1024);
   let session;
   let server;
+  let endlessClosed = false;
 
   before(async () => {
     server = await startWebServer(scope, {
       "/x": (_, response) =>
         response.writeHead(200, { "content-type": "application/octet-stream", "x-e2e-marker": "tolvane" }).end(body),
+      // A body without end, as fast as the client takes it; it ends only when the client lets go.
+      "/endless": (_, response) => {
+        response.writeHead(200, { "content-type": "application/octet-stream" });
+        response.on("close", () => (endlessClosed = true));
+        const pump = () => {
+          while (!response.destroyed && response.write(body));
+        };
+        response.on("drain", pump);
+        pump();
+      },
     });
     ({ session } = await startAppSession(scope, await makeSandbox(scope)));
   });
@@ -51,6 +62,19 @@ describe("fetch through the HTTP service", { timeout: 60_000 }, () => {
       server.requests.map(({ method, url: path }) => ({ method, path })),
       [{ method: "GET", path: "/x" }],
     );
+  });
+
+  test("a reload ends what the old page left unread and lets go of its connection", async () => {
+    const rid = await invokeOk(session, "plugin:http|fetch", clientConfig(`${server.origin}/endless`));
+    await invokeOk(session, "plugin:http|fetch_send", { rid });
+    await invokeOk(session, "plugin:http|fetch_read_body", { rid });
+
+    await session.navigate(APP_PAGE);
+    await eventually("the end of the unread body's connection", () => endlessClosed, 5_000);
+    assert.deepEqual(await invoke(session, "plugin:http|fetch_read_body", { rid }), {
+      ok: false,
+      error: `unknown request id ${rid}`,
+    });
   });
 
   test("a file: URL is outside the scope and refused", async () => {

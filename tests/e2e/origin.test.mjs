@@ -6,6 +6,19 @@ import { APP_PAGE, invokeOk, makeSandbox, startAppSession } from "./support/app.
 import { Scope } from "./support/processes.mjs";
 import { startWebServer } from "./support/web_server.mjs";
 
+// Posts the message it is given by its parent to the bridge's handler and tells the parent what came of it.
+const FRAME_PAGE = `<!doctype html><script>
+  addEventListener("message", (event) => {
+    const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tolvane;
+    const tell = (outcome) => parent.postMessage(outcome, "*");
+    if (!channel) return tell({ kind: "no handler" });
+    Promise.resolve()
+      .then(() => channel.postMessage(event.data))
+      .then((reply) => tell({ kind: "resolved", reply: reply === undefined ? "undefined" : reply }),
+            (error) => tell({ kind: "rejected", error: String(error) }));
+  });
+</script>`;
+
 describe("a page of another origin", { timeout: 60_000 }, () => {
   const scope = new Scope();
   let session;
@@ -15,6 +28,7 @@ describe("a page of another origin", { timeout: 60_000 }, () => {
     server = await startWebServer(scope, {
       "/": (_, response) =>
         response.writeHead(200, { "content-type": "text/html; charset=utf-8" }).end("<!doctype html><title>外站</title><p>外站"),
+      "/frame": (_, response) => response.writeHead(200, { "content-type": "text/html; charset=utf-8" }).end(FRAME_PAGE),
     });
     ({ session } = await startAppSession(scope, await makeSandbox(scope)));
     await session.navigate(`${server.origin}/`);
@@ -56,4 +70,26 @@ describe("a page of another origin", { timeout: 60_000 }, () => {
     await session.navigate(APP_PAGE);
     assert.equal(typeof (await invokeOk(session, "get_workdir_path")), "string");
   });
+
+  // The app's own page is the top frame here, so only the token keeps the frame's messages out.
+  for (const { name, text } of messages) {
+    test(`in a frame of the app's own page, gets no answer to ${name}`, async () => {
+      const outcome = await session.executeAsync(
+        `const [src, text, done] = arguments;
+         const frame = document.createElement("iframe");
+         addEventListener("message", (event) => event.source === frame.contentWindow && done(event.data));
+         frame.onload = () => frame.contentWindow.postMessage(text, "*");
+         frame.src = src;
+         document.body.appendChild(frame);
+         setTimeout(() => done({ kind: "no answer within 5 s" }), 5000);`,
+        [`${server.origin}/frame`, text],
+      );
+      // The frame's message must have reached the handler, or the test proves nothing.
+      assert.ok(["resolved", "rejected"].includes(outcome.kind), `the frame's message went nowhere: ${JSON.stringify(outcome)}`);
+      assert.ok(
+        outcome.kind !== "resolved" || outcome.reply === "undefined",
+        `the native side answered: ${JSON.stringify(outcome)}`,
+      );
+    });
+  }
 });

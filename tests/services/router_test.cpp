@@ -135,3 +135,30 @@ TEST(EventService, RefusesEventNamesOutsideTheAllowedCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+using tol_vane_desktop_lib::services::optional_arg;
+
+TEST(ServiceArguments, TakeTheFallbackWhenAbsentAndRefuseAnotherType) {
+  const Json args = {{"flag", true}, {"count", 2.5}, {"name", "x"}, {"list", {1}}, {"none", nullptr}, {"bad", "yes"}};
+  const std::string command = "plugin:dialog|open";
+  EXPECT_EQ(*optional_arg(args, "flag", command, false), true);
+  EXPECT_EQ(*optional_arg(args, "count", command, 0.0), 2.5);
+  EXPECT_EQ(*optional_arg(args, "name", command, std::string("d")), "x");
+  EXPECT_EQ(*optional_arg(args, "list", command, Json::array()), Json({1}));
+  EXPECT_EQ(*optional_arg(args, "missing", command, std::string("d")), "d");
+  EXPECT_EQ(*optional_arg(args, "none", command, false), false);
+  EXPECT_EQ(optional_arg(args, "bad", command, false).error(),
+            "invalid args `bad` for command `plugin:dialog|open`: expected a boolean");
+  EXPECT_EQ(optional_arg(args, "bad", command, 0.0).error(),
+            "invalid args `bad` for command `plugin:dialog|open`: expected a number");
+  EXPECT_EQ(optional_arg(args, "flag", command, std::string()).error(),
+            "invalid args `flag` for command `plugin:dialog|open`: expected a string");
+  EXPECT_EQ(optional_arg(args, "name", command, Json::object()).error(),
+            "invalid args `name` for command `plugin:dialog|open`: expected an object");
+  EXPECT_EQ(optional_arg(args, "name", command, Json::array()).error(),
+            "invalid args `name` for command `plugin:dialog|open`: expected an array");
+}
+
+}  // namespace

@@ -113,6 +113,10 @@ class HttpService::Loop {
     }
   }
 
+  void cancel_all(const Json&, Resolver&) {
+    for (auto& entry : requests_) entry.second->cancel();
+  }
+
  private:
   struct Job {
     Handler handler;
@@ -214,5 +218,7 @@ void HttpService::call(ServiceCall call) {
   }
   loop_->post(handler, std::move(call.args), std::move(call.resolver));
 }
+
+void HttpService::cancel_all() { loop_->post(&Loop::cancel_all, Json::object(), Resolver()); }
 
 }  // namespace tol_vane_desktop_lib::services::http

@@ -20,6 +20,10 @@ class HttpService {
   // From any thread; the answer comes from the service's thread, or at once for a call it refuses.
   void call(ServiceCall call);
 
+  // Cancels every request made so far, as the page that made them is gone and nobody can read
+  // them any more. Calls made after this one are not touched.
+  void cancel_all();
+
  private:
   class Loop;
   std::unique_ptr<Loop> loop_;

@@ -440,6 +440,33 @@ TEST_F(HttpServiceTest, DestroyingTheServiceCancelsEveryRequest) {
   EXPECT_TRUE(server_.wait_closed("/silent", 5s));
 }
 
+// The page that made the requests is gone (a reload, a navigation): none of them can be read any
+// more, whatever stage it is at, so each ends and lets go of its connection; the service goes on.
+TEST_F(HttpServiceTest, CancelAllEndsEveryEarlierRequestAndKeepsServing) {
+  std::uint64_t waiting = 0;
+  ASSERT_TRUE(open(request("GET", server_.url("/stall")), &waiting).ok);
+  PendingAnswer read = start("fetch_read_body", rid_args(waiting));
+  std::uint64_t unread = 0;  // paused once the service holds as much as it may
+  ASSERT_TRUE(open(request("GET", server_.url("/flood")), &unread).ok);
+  const Answer unsent = call("fetch", request("GET", server_.url("/echo")));
+  ASSERT_TRUE(unsent.ok) << text_of(unsent);
+
+  service_->cancel_all();
+  const Answer answer = read.wait();
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(text_of(answer), "request cancelled");
+  EXPECT_TRUE(server_.wait_closed("/stall", 5s));
+  EXPECT_TRUE(server_.wait_closed("/flood", 5s)) << "the unread body keeps its connection";
+  for (const std::uint64_t rid : {waiting, unread, unsent.value.get<std::uint64_t>()}) {
+    EXPECT_EQ(text_of(call("fetch_send", rid_args(rid))), "unknown request id " + std::to_string(rid));
+  }
+
+  std::uint64_t later = 0;
+  const Answer head = open(request("GET", server_.url("/plain")), &later);
+  ASSERT_TRUE(head.ok) << text_of(head);
+  EXPECT_FALSE(read_all(later).empty());
+}
+
 TEST_F(HttpServiceTest, RefusesBadCallsBeforeAnyNetworkWork) {
   struct Case {
     std::string command;
