@@ -25,6 +25,7 @@
 #include "shell/main_thread.hpp"
 #include "shell/scheme.hpp"
 #include "shell/shell_services.hpp"
+#include "shell/tray/icon_image.hpp"
 #include "shell/tray/tray.hpp"
 #include "shell/window_service.hpp"
 #include "utils/paths.hpp"
@@ -40,17 +41,6 @@ std::string random_token() {
   constexpr std::string_view kDigits = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) token += kDigits[device() % kDigits.size()];
   return token;
-}
-
-Result<GObjectPtr<GdkPixbuf>> decode_icon(const std::vector<std::uint8_t>& png) {
-  if (png.empty()) return err("the application has no default window icon");
-  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  GError* raw = nullptr;
-  const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &raw) &&
-                       gdk_pixbuf_loader_close(loader.get(), &raw);
-  GErrorPtr error(raw);
-  if (!written) return err("the default window icon cannot be read: " + error_text(error));
-  return retain(gdk_pixbuf_loader_get_pixbuf(loader.get()));
 }
 
 // The main window and everything the page talks to. Lives for the whole process.
@@ -155,7 +145,7 @@ void Shell::make_window() {
 
 Result<void> Shell::build() {
   auto icon = decode_icon(context_.default_window_icon);
-  if (!icon) return err(icon.error());
+  if (!icon) return err("the default window icon: " + icon.error());
   gtk_window_set_default_icon(icon->get());
   make_window();
   gtk_window_set_icon(GTK_WINDOW(window_), icon->get());
@@ -167,7 +157,7 @@ Result<void> Shell::build() {
   router_.add_service("window", [this](services::ServiceCall call) { window_service_->call_window(std::move(call)); });
   router_.add_service("webview",
                       [this](services::ServiceCall call) { window_service_->call_webview(std::move(call)); });
-  shell_services_ = std::make_unique<ShellServices>(runtime_);
+  shell_services_ = std::make_unique<ShellServices>();
   shell_services_->add_to(router_);
   connect(view_, "load-changed", on_load_changed, this);
 

@@ -1,15 +1,13 @@
 #include "shell/shell_services.hpp"
 
-#include <gio/gio.h>
-
 #include <string>
 
 #include "services/desktop/app_service.hpp"
 #include "services/desktop/autostart.hpp"
+#include "services/desktop/detached_spawn.hpp"
 #include "services/desktop/opener.hpp"
 #include "services/desktop/path_service.hpp"
 #include "services/http/http_service.hpp"
-#include "shell/gobject_ptr.hpp"
 #include "utils/paths.hpp"
 
 namespace tol_vane_desktop_lib::shell {
@@ -33,13 +31,14 @@ std::filesystem::path this_executable() {
 
 }  // namespace
 
-ShellServices::ShellServices(Runtime&) : parts_(std::make_unique<Parts>(this_executable())) {}
+ShellServices::ShellServices() : parts_(std::make_unique<Parts>(this_executable())) {}
 ShellServices::~ShellServices() = default;
 
 void ShellServices::add_to(services::Router& router) {
   Parts& parts = *parts_;
   router.add_service("http", [&parts](services::ServiceCall call) { parts.http.call(std::move(call)); });
-  router.add_service("autostart", [&parts](services::ServiceCall call) { parts.autostart.call(std::move(call)); });
+  router.add_service("autostart",
+                     [&parts](services::ServiceCall call) { parts.autostart.call(std::move(call)); });
   router.add_service("opener", [&parts](services::ServiceCall call) { parts.opener.call(std::move(call)); });
   router.add_service("path", [&parts](services::ServiceCall call) { parts.path.call(std::move(call)); });
   router.add_service("app", [&parts](services::ServiceCall call) { parts.app.call(std::move(call)); });
@@ -56,19 +55,11 @@ void ShellServices::add_to(services::Router& router) {
 void ShellServices::page_replaced() { parts_->http.cancel_all(); }
 
 Result<void> ShellServices::open_with_desktop(std::string_view url_or_path) {
-  std::string uri(url_or_path);
-  if (uri.starts_with("/")) {
-    GError* raw = nullptr;
-    GCharPtr converted(g_filename_to_uri(uri.c_str(), nullptr, &raw));
-    GErrorPtr error(raw);
-    if (!converted) return err(error_text(error));
-    uri = converted.get();
+  // The same handler the page's links go to; a leading "-" would reach it as an option.
+  if (url_or_path.empty() || url_or_path.front() == '-') {
+    return err("Cannot open \"" + std::string(url_or_path) + "\"");
   }
-  GError* raw = nullptr;
-  const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw);
-  GErrorPtr error(raw);
-  if (!launched) return err(error_text(error));
-  return {};
+  return services::spawn_detached({parts_->opener.program(), std::string(url_or_path)});
 }
 
 }  // namespace tol_vane_desktop_lib::shell

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string_view>
 
-#include "lib/runtime.hpp"
 #include "services/router.hpp"
 #include "types/result.hpp"
 
@@ -11,12 +10,12 @@ namespace tol_vane_desktop_lib::shell {
 
 class ShellServices {
  public:
-  explicit ShellServices(Runtime& runtime);
+  ShellServices();
   ~ShellServices();
 
   void add_to(services::Router& router);
 
-  // Hands a URL, or a local path, to the desktop's handler.
+  // Hands a URL, or a local path, to the desktop's handler (xdg-open), as the opener service does.
   Result<void> open_with_desktop(std::string_view url_or_path);
 
   // The view holds a new document: what the old page fetched can no longer be read by anyone.

@@ -1,17 +1,13 @@
 // What the page keeps and picks through the real window: its storage across runs, and the folder
 // chooser behind pick_folder.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { MAIN_WINDOW_TITLE, invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
-import { pressKeys, requestClose, waitForViewable, waitUntilHidden } from "./support/desktop.mjs";
+import { pressKeys, requestClose, typeText, waitForViewable, waitUntilHidden } from "./support/desktop.mjs";
 import { Scope, scopeFor } from "./support/processes.mjs";
-import { promisify } from "node:util";
-
-const run = promisify(execFile);
 
 const CHOOSER_TITLE = "选择工作区文件夹";
 
@@ -35,7 +31,7 @@ describe("the workspace folder chooser", { timeout: 90_000 }, () => {
     const { session } = await startAppSession(scope, sandbox);
 
     const picked = await pickFolder(session, (chooser) =>
-      pressKeys(chooser, "ctrl+l").then(() => typeInto(chooser, folder)).then(() => pressKeys(chooser, "Return")),
+      pressKeys(chooser, "ctrl+l").then(() => typeText(chooser, folder)).then(() => pressKeys(chooser, "Return")),
     );
     assert.deepEqual(picked, { ok: true, value: folder });
 
@@ -72,9 +68,3 @@ describe("the page's storage", { timeout: 90_000 }, () => {
     assert.equal(await session.execute(`return localStorage.getItem("e2e-kept");`), "留下 1");
   });
 });
-
-// Real key presses for each character (XTEST), as a user types into the focused window.
-async function typeInto(windowId, text) {
-  await run("xdotool", ["windowfocus", "--sync", windowId], { timeout: 5000 });
-  await run("xdotool", ["type", "--delay", "30", text], { timeout: 20_000 });
-}

@@ -30,15 +30,15 @@ void add_pixmap(GVariantBuilder* builder, GdkPixbuf* image) {
 }  // namespace
 
 Result<GObjectPtr<GdkPixbuf>> decode_icon(const std::vector<std::uint8_t>& png) {
-  if (png.empty()) return err("tray: the icon image is empty");
+  if (png.empty()) return err("the icon image is empty");
   GObjectPtr<GdkPixbufLoader> loader{gdk_pixbuf_loader_new()};
   GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &error);
   // A loader must be closed even after a failed write, and only one error can be kept.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
-  if (!written || !closed) return error_from("tray: the icon image cannot be read", error);
+  if (!written || !closed) return error_from("the icon image cannot be read", error);
   GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (image == nullptr) return err("tray: the icon image cannot be read");
+  if (image == nullptr) return err("the icon image cannot be read");
   return GObjectPtr<GdkPixbuf>{GDK_PIXBUF(g_object_ref(image))};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The tray's image: the given PNG decoded once, and its StatusNotifierItem pixmap form.
+// The icon image: the given PNG decoded once (also the window's icon), and its StatusNotifierItem
+// pixmap form.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdint>

@@ -41,6 +41,12 @@ export async function pressKeys(windowId, ...keys) {
   await run("xdotool", ["key", "--clearmodifiers", "--delay", "50", ...keys], { timeout: 5000 });
 }
 
+// Real key presses for each character of `text` (XTEST), as a user types into `windowId`.
+export async function typeText(windowId, text) {
+  await run("xdotool", ["windowfocus", "--sync", windowId], { timeout: 5000 });
+  await run("xdotool", ["type", "--delay", "30", text], { timeout: 20_000 });
+}
+
 // WM_DELETE_WINDOW, as the close button of a window manager sends it.
 export async function requestClose(title) {
   await run(toolPath("tolvane-e2e-close-window"), [title, "10"], { timeout: 15_000 });
