@@ -8,9 +8,16 @@ import { gzipCopies } from "./build/gzip-copies.ts";
 // get a chunk of their own that keeps its hash across page releases.
 const reactPackages = /[\\/]node_modules[\\/](react|react-dom|react-router|scheduler)[\\/]/;
 
+// The cloud backend's origin is fixed when the page is built (see web/lib/build-env.ts); test
+// builds point it at a local stand-in.
+const cloudOrigin = process.env.TOLVANE_CLOUD_ORIGIN || "https://api.tolvane.com";
+
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
   plugins: [react(), tailwindcss(), gzipCopies()],
+  define: {
+    __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
+  },
   server: {
     port: 1420,
     strictPort: true,

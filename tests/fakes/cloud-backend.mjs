@@ -1,0 +1,435 @@
+// A stand-in for the cloud backend's account API under /prod-api, on loopback only.
+//
+//   node tests/fakes/cloud-backend.mjs [--port 18071]     (or FAKE_CLOUD_PORT=18071)
+//   import { startCloudBackend } from "../fakes/cloud-backend.mjs"
+//
+// Answers follow the backend's habits: HTTP 200 with a JSON body whose `code` says how it went
+// (200 fine, 401 signed out, 500 refused with `msg`/`message`). The control API under /__fake/
+// resets the state, scripts the next answers of a path (status and body chosen freely, so a
+// `code` can differ from the HTTP status), seeds users and invite codes, and reads the request
+// log and the state (captcha texts, e-mail codes, live tokens).
+import { createHmac, randomBytes, randomUUID } from "node:crypto";
+import { createServer } from "node:http";
+import { pathToFileURL } from "node:url";
+
+const API = "/prod-api";
+const SECRET = "tolvane-fake-cloud";
+const DEFAULT_USERS = [{ userId: 1, userName: "tester", password: "secret123", email: "tester@example.com" }];
+const DEFAULT_INVITE_CODES = ["INVITE01", "ABCD2345"];
+
+const base64url = (data) => Buffer.from(data).toString("base64url");
+
+function makeJwt(claims) {
+  const head = base64url(JSON.stringify({ alg: "HS256", typ: "JWT" }));
+  const body = base64url(JSON.stringify(claims));
+  const signature = createHmac("sha256", SECRET).update(`${head}.${body}`).digest("base64url");
+  return `${head}.${body}.${signature}`;
+}
+
+function captchaPicture(text) {
+  const svg =
+    `<svg xmlns="http://www.w3.org/2000/svg" width="120" height="40"><rect width="120" height="40" fill="#eef"/>` +
+    `<text x="60" y="27" font-size="22" font-family="monospace" text-anchor="middle" fill="#335">${text}</text></svg>`;
+  return `data:image/svg+xml;base64,${Buffer.from(svg).toString("base64")}`;
+}
+
+const ok = (fields = {}) => ({ code: 200, msg: "操作成功", ...fields });
+const refused = (message, code = 500) => ({ code, msg: message, message });
+const signedOut = () => ({ code: 401, msg: "认证失败，无法访问系统资源", message: "认证失败，无法访问系统资源" });
+
+function corsHeaders(request) {
+  const origin = request.headers.origin;
+  const headers = {
+    "Access-Control-Allow-Origin": origin || "*",
+    "Access-Control-Allow-Methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
+    // The client's marker headers (isToken, repeatSubmit) travel with its requests.
+    "Access-Control-Allow-Headers": ["Content-Type, Authorization, isToken, repeatSubmit", request.headers["access-control-request-headers"]]
+      .filter(Boolean)
+      .join(", "),
+    "Access-Control-Max-Age": "600",
+    Vary: "Origin",
+  };
+  if (origin) headers["Access-Control-Allow-Credentials"] = "true";
+  return headers;
+}
+
+async function readBody(request) {
+  const chunks = [];
+  for await (const chunk of request) chunks.push(chunk);
+  return Buffer.concat(chunks);
+}
+
+// The parts of a multipart body: name, file name and size, and the text of plain fields.
+function multipartParts(contentType, body) {
+  const boundary = /boundary=(?:"([^"]+)"|([^;]+))/i.exec(contentType ?? "");
+  if (!boundary) return [];
+  const marker = `--${boundary[1] ?? boundary[2]}`;
+  const parts = [];
+  for (const piece of body.toString("latin1").split(marker).slice(1)) {
+    if (piece.startsWith("--")) break;
+    const end = piece.indexOf("\r\n\r\n");
+    if (end < 0) continue;
+    const head = piece.slice(0, end);
+    const content = piece.slice(end + 4, piece.length - 2);
+    const name = /name="([^"]*)"/i.exec(head)?.[1] ?? "";
+    const fileName = /filename="([^"]*)"/i.exec(head)?.[1];
+    parts.push(
+      fileName === undefined
+        ? { name, value: Buffer.from(content, "latin1").toString("utf8") }
+        : { name, fileName, size: Buffer.byteLength(content, "latin1") },
+    );
+  }
+  return parts;
+}
+
+function parseBody(request, raw) {
+  const type = request.headers["content-type"] ?? "";
+  if (raw.length === 0) return null;
+  if (type.includes("multipart/form-data")) return { parts: multipartParts(type, raw) };
+  const text = raw.toString("utf8");
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text;
+  }
+}
+
+function defaultQuota() {
+  return {
+    quotaType: "monthly",
+    quotaUsed: 12,
+    quotaLimit: 100,
+    usagePercent: 12,
+    toolQuotaUsed: "3",
+    toolQuotaLimit: "20",
+    toolUsagePercent: 15,
+    toolQuotaRemaining: 17,
+  };
+}
+
+class CloudState {
+  constructor(seed) {
+    this.seed = seed;
+    this.reset();
+  }
+
+  reset() {
+    this.users = (this.seed.users ?? DEFAULT_USERS).map((user) => ({ roles: ["common"], avatar: "", ...user }));
+    this.inviteCodes = new Map((this.seed.inviteCodes ?? DEFAULT_INVITE_CODES).map((code) => [code, { used: false }]));
+    this.captchas = new Map(); // uuid -> text
+    this.emailCodes = new Map(); // `${type}:${email}` -> code
+    this.tokens = new Map(); // token -> userId
+    this.quota = this.seed.quota ?? defaultQuota();
+    this.scripts = [];
+    this.log = [];
+    this.uploads = [];
+    this.nextUserId = Math.max(0, ...this.users.map((user) => Number(user.userId) || 0)) + 1;
+  }
+
+  snapshot() {
+    return {
+      users: this.users.map((user) => ({ ...user })),
+      inviteCodes: Object.fromEntries(this.inviteCodes),
+      captchas: Object.fromEntries(this.captchas),
+      emailCodes: Object.fromEntries(this.emailCodes),
+      tokens: Object.fromEntries(this.tokens),
+      quota: this.quota,
+      uploads: this.uploads,
+    };
+  }
+
+  issueToken(user) {
+    const token = makeJwt({ userId: user.userId, userName: user.userName, login_user_key: randomUUID(), iat: Date.now() });
+    this.tokens.set(token, user.userId);
+    return token;
+  }
+
+  userOf(request) {
+    const header = request.headers.authorization ?? "";
+    const token = header.startsWith("Bearer ") ? header.slice(7) : "";
+    const userId = this.tokens.get(token);
+    return userId === undefined ? null : this.users.find((user) => user.userId === userId) ?? null;
+  }
+
+  takeEmailCode(type, email, code) {
+    const key = `${type}:${email}`;
+    if (!code || this.emailCodes.get(key) !== String(code)) return false;
+    this.emailCodes.delete(key);
+    return true;
+  }
+
+  // The next scripted answer for this request, used up as it is taken.
+  takeScript(method, path) {
+    const index = this.scripts.findIndex((script) => script.path === path && (!script.method || script.method === method));
+    if (index < 0) return null;
+    const script = this.scripts[index];
+    script.times -= 1;
+    if (script.times <= 0) this.scripts.splice(index, 1);
+    return script;
+  }
+}
+
+// Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
+function routes(options) {
+  const fixedEmailCode = options.emailCode;
+  const fixedCaptcha = options.captchaText;
+  const needUser = (handler) => (state, body, request, params) => {
+    const user = state.userOf(request);
+    return user ? handler(state, body, request, params, user) : signedOut();
+  };
+  return {
+    "GET /captchaImage": (state) => {
+      const uuid = randomUUID();
+      const text = fixedCaptcha ?? String(1000 + (randomBytes(2).readUInt16BE() % 9000));
+      state.captchas.set(uuid, text);
+      return ok({ captchaEnabled: true, data: { img: captchaPicture(text), uuid } });
+    },
+    "POST /login": (state, body) => {
+      const expected = state.captchas.get(body?.uuid);
+      state.captchas.delete(body?.uuid);
+      if (expected === undefined) return refused("验证码已失效");
+      if (String(body?.code ?? "").toLowerCase() !== expected.toLowerCase()) return refused("验证码错误");
+      const user = state.users.find((candidate) => candidate.userName === body?.userName);
+      if (!user || user.password !== body?.password) return refused("用户不存在/密码错误");
+      return ok({ data: { token: state.issueToken(user) } });
+    },
+    "POST /sendEmailCode": (state, body) => {
+      const { email, type } = body ?? {};
+      if (!email || !["login", "register", "reset"].includes(type)) return refused("参数错误");
+      const known = state.users.some((user) => user.email === email);
+      if (type === "register" && known) return refused("该邮箱已注册");
+      if (type !== "register" && !known) return refused("该邮箱未注册");
+      state.emailCodes.set(`${type}:${email}`, fixedEmailCode ?? String(100000 + (randomBytes(3).readUIntBE(0, 3) % 900000)));
+      return ok({ msg: "验证码已发送" });
+    },
+    "POST /emailLogin": (state, body) => {
+      const user = state.users.find((candidate) => candidate.email === body?.email);
+      if (!user || !state.takeEmailCode("login", body.email, body.code)) return refused("验证码错误或已过期");
+      return ok({ data: { token: state.issueToken(user) } });
+    },
+    "POST /emailRegister": (state, body) => {
+      const { email, code, userName, password, confirmPassword, inviteCode } = body ?? {};
+      if (!email || !userName || !password) return refused("注册信息不完整");
+      if (password !== confirmPassword) return refused("两次输入的密码不一致");
+      const invite = state.inviteCodes.get(inviteCode);
+      if (!invite || invite.used) return refused("邀请码无效或已使用");
+      if (state.users.some((user) => user.userName === userName)) return refused(`保存用户'${userName}'失败，注册账号已存在`);
+      if (!state.takeEmailCode("register", email, code)) return refused("验证码错误或已过期");
+      invite.used = true;
+      state.users.push({ userId: state.nextUserId++, userName, password, email, roles: ["common"], avatar: "" });
+      return ok({ msg: "注册成功" });
+    },
+    "GET /validateInviteCode/:code": (state, _body, _request, params) => {
+      const invite = state.inviteCodes.get(params.code);
+      if (!invite) return ok({ data: { valid: false, message: "邀请码不存在" } });
+      if (invite.used) return ok({ data: { valid: false, message: "邀请码已被使用" } });
+      return ok({ data: { valid: true, message: "邀请码有效" } });
+    },
+    "POST /resetPassword": (state, body) => {
+      const { email, code, newPassword, confirmPassword } = body ?? {};
+      const user = state.users.find((candidate) => candidate.email === email);
+      if (!user) return refused("该邮箱未注册");
+      if (!newPassword || newPassword !== confirmPassword) return refused("两次输入的密码不一致");
+      if (!state.takeEmailCode("reset", email, code)) return refused("验证码错误或已过期");
+      user.password = newPassword;
+      return ok({ msg: "密码重置成功" });
+    },
+    "GET /getInfo": needUser((_state, _body, _request, _params, user) =>
+      ok({
+        data: {
+          user: { userId: user.userId, userName: user.userName, email: user.email, avatar: user.avatar },
+          roles: user.roles,
+          permissions: user.roles.length > 0 ? ["*:*:*"] : [],
+        },
+      }),
+    ),
+    "POST /logout": (state, _body, request) => {
+      const header = request.headers.authorization ?? "";
+      if (header.startsWith("Bearer ")) state.tokens.delete(header.slice(7));
+      return ok({ msg: "退出成功" });
+    },
+    "GET /getQuota": needUser((state) => ok({ data: state.quota })),
+    "POST /agent/imageTask/chat-usage": needUser(() => ok()),
+    "PUT /system/user/profile/updatePwd": needUser((_state, body, _request, _params, user) => {
+      if (body?.oldPassword !== user.password) return refused("修改密码失败，旧密码错误");
+      user.password = body.newPassword;
+      return ok();
+    }),
+    "POST /updateEmail/sendCode": needUser((state, body) => {
+      if (!body?.email) return refused("请输入邮箱地址");
+      state.emailCodes.set(`update:${body.email}`, fixedEmailCode ?? String(100000 + (randomBytes(3).readUIntBE(0, 3) % 900000)));
+      return ok({ msg: "验证码已发送" });
+    }),
+    "POST /updateEmail": needUser((state, body, _request, _params, user) => {
+      if (!state.takeEmailCode("update", body?.email, body?.code)) return refused("验证码错误或已过期");
+      user.email = body.email;
+      return ok();
+    }),
+    "POST /common/file/upload": needUser((state, body, request) => {
+      const parts = body?.parts ?? [];
+      const file = parts.find((part) => part.name === "file" && part.fileName !== undefined);
+      if (!file) return refused("上传文件不能为空");
+      const folder = parts.find((part) => part.name === "folder")?.value ?? "";
+      const key = `${folder ? `${folder}/` : ""}${randomUUID()}-${file.fileName || "blob"}`;
+      const url = `http://${request.headers.host}${API}/__files/${key}`;
+      state.uploads.push({ key, folder, fileName: file.fileName, size: file.size, url, date: new Date().toISOString().slice(0, 10) });
+      return ok({ data: { url } });
+    }),
+    "GET /common/file/myFolders": needUser((state, _body, request) => {
+      const folder = new URL(request.url, "http://fake").searchParams.get("folder") ?? "";
+      const counts = new Map();
+      for (const upload of state.uploads.filter((entry) => !folder || entry.folder === folder)) {
+        counts.set(upload.date, (counts.get(upload.date) ?? 0) + 1);
+      }
+      return ok({ data: { folders: [...counts].map(([date, fileCount]) => ({ date, fileCount })) } });
+    }),
+    "GET /common/file/folderFiles": needUser((state, _body, request) => {
+      const query = new URL(request.url, "http://fake").searchParams;
+      const files = state.uploads
+        .filter((entry) => entry.date === query.get("date") && (!query.get("folder") || entry.folder === query.get("folder")))
+        .slice(0, Number(query.get("maxKeys")) || 100)
+        .map(({ key, url }) => ({ key, url }));
+      return ok({ data: { files } });
+    }),
+  };
+}
+
+function findRoute(table, method, path) {
+  for (const [pattern, handler] of Object.entries(table)) {
+    const [routeMethod, routePath] = pattern.split(" ");
+    if (routeMethod !== method) continue;
+    const want = routePath.split("/");
+    const have = path.split("/");
+    if (want.length !== have.length) continue;
+    const params = {};
+    const matches = want.every((segment, i) => {
+      if (segment.startsWith(":")) {
+        params[segment.slice(1)] = decodeURIComponent(have[i]);
+        return true;
+      }
+      return segment === have[i];
+    });
+    if (matches) return { handler, params };
+  }
+  return null;
+}
+
+function send(response, request, status, body) {
+  const text = typeof body === "string" ? body : JSON.stringify(body);
+  response.writeHead(status, {
+    ...corsHeaders(request),
+    "Content-Type": typeof body === "string" ? "text/plain; charset=utf-8" : "application/json; charset=utf-8",
+  });
+  response.end(text);
+}
+
+// The control API: reset, script, seed, log and state.
+function control(state, method, path, body) {
+  if (method === "POST" && path === "/__fake/reset") {
+    state.reset();
+    return {};
+  }
+  if (method === "POST" && path === "/__fake/script") {
+    // {path ("/login", under /prod-api), method?, status?, code?, message?, body?, times?, delayMs?}
+    const scripts = Array.isArray(body) ? body : [body];
+    for (const script of scripts) {
+      if (!script?.path) return { status: 400, body: { error: "a script needs a path" } };
+      state.scripts.push({ times: 1, ...script, method: script.method?.toUpperCase() });
+    }
+    return { scripts: state.scripts.length };
+  }
+  if (method === "POST" && path === "/__fake/seed") {
+    for (const user of body?.users ?? []) {
+      state.users.push({ userId: state.nextUserId++, roles: ["common"], avatar: "", ...user });
+    }
+    for (const code of body?.inviteCodes ?? []) state.inviteCodes.set(code, { used: false });
+    if (body?.quota !== undefined) state.quota = body.quota;
+    return {};
+  }
+  if (method === "GET" && path === "/__fake/log") return { requests: state.log };
+  if (method === "GET" && path === "/__fake/state") return state.snapshot();
+  return { status: 404, body: { error: `no control ${method} ${path}` } };
+}
+
+export async function startCloudBackend(options = {}) {
+  const state = new CloudState({ users: options.users, inviteCodes: options.inviteCodes, quota: options.quota });
+  const table = routes(options);
+  const server = createServer(async (request, response) => {
+    try {
+      const url = new URL(request.url, "http://fake");
+      if (request.method === "OPTIONS") {
+        response.writeHead(204, corsHeaders(request)).end();
+        return;
+      }
+      const body = parseBody(request, await readBody(request));
+      if (url.pathname.startsWith("/__fake/")) {
+        const answer = control(state, request.method, url.pathname, body);
+        send(response, request, answer.status ?? 200, answer.body ?? answer);
+        return;
+      }
+      if (!url.pathname.startsWith(`${API}/`)) {
+        send(response, request, 404, { error: "not found" });
+        return;
+      }
+      const path = url.pathname.slice(API.length);
+      state.log.push({
+        method: request.method,
+        path,
+        query: Object.fromEntries(url.searchParams),
+        url: request.url,
+        headers: { ...request.headers },
+        body,
+        time: Date.now(),
+      });
+      const script = state.takeScript(request.method, path);
+      if (script) {
+        if (script.delayMs) await new Promise((resolve) => setTimeout(resolve, script.delayMs));
+        const scripted = script.body ?? { code: script.code ?? 200, msg: script.message ?? "", message: script.message ?? "" };
+        send(response, request, script.status ?? 200, scripted);
+        return;
+      }
+      const route = findRoute(table, request.method, path);
+      if (!route) {
+        send(response, request, 404, { code: 404, msg: `请求地址'${path}'不存在` });
+        return;
+      }
+      const answer = await route.handler(state, body, request, route.params);
+      send(response, request, 200, answer);
+    } catch (error) {
+      if (!response.headersSent) send(response, request, 500, { code: 500, msg: String(error), message: String(error) });
+    }
+  });
+  const host = options.host ?? "127.0.0.1";
+  await new Promise((resolve, reject) => server.once("error", reject).listen(options.port ?? 0, host, resolve));
+  const origin = `http://${host}:${server.address().port}`;
+  return {
+    origin,
+    apiBase: `${origin}${API}`,
+    port: server.address().port,
+    state,
+    get requests() {
+      return state.log;
+    },
+    reset: () => state.reset(),
+    script: (...scripts) => control(state, "POST", "/__fake/script", scripts),
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+function portArgument() {
+  const flag = process.argv.indexOf("--port");
+  const text = flag >= 0 ? process.argv[flag + 1] : process.argv[2] && /^\d+$/.test(process.argv[2]) ? process.argv[2] : process.env.FAKE_CLOUD_PORT;
+  return text === undefined ? 18071 : Number(text);
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
+  const backend = await startCloudBackend({ port: portArgument(), emailCode: process.env.FAKE_CLOUD_EMAIL_CODE, captchaText: process.env.FAKE_CLOUD_CAPTCHA });
+  console.log(`cloud backend stand-in listening on ${backend.apiBase}`);
+  const stop = () => backend.close().then(() => process.exit(0));
+  process.on("SIGINT", stop);
+  process.on("SIGTERM", stop);
+}
