@@ -6,9 +6,11 @@ import { after, before, describe, test } from "node:test";
 
 import { APP_PAGE, makeSandbox, startAppSession } from "./support/app.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
-import { Scope } from "./support/processes.mjs";
+import { eventually, Scope } from "./support/processes.mjs";
 
-const LOADING_TEXT = "正在加载系统资源，请耐心等待";
+const SIGN_IN_HEADING = "欢迎回来";
+// The page's heading with the text arguments[0], for scripts run in the page.
+const FIND_HEADING = `const heading = [...document.querySelectorAll("h2")].find((h) => h.textContent === arguments[0]);`;
 
 describe("the embedded page", { timeout: 60_000 }, () => {
   const scope = new Scope();
@@ -19,21 +21,33 @@ describe("the embedded page", { timeout: 60_000 }, () => {
   });
   after(() => scope.dispose());
 
-  test("is the host page of the app's own origin, showing the loading text", async () => {
-    assert.equal(await session.url(), APP_PAGE);
-    const shown = await session.execute(`
-      const title = document.querySelector(".load_title");
-      return title && { text: title.textContent, height: title.getBoundingClientRect().height };`);
-    assert.ok(shown, "the page has no loading title");
-    assert.equal(shown.text, LOADING_TEXT);
-    assert.ok(shown.height > 0, "the loading title takes no room on the page");
+  test("is the app's own page: the application replaces the loading picture with the sign-in page", async () => {
+    // A fresh profile holds no token, so every path the page starts on leads to sign-in.
+    const shown = await eventually(
+      "the sign-in page",
+      () =>
+        session.execute(
+          `${FIND_HEADING}
+           return heading && {
+             href: location.href,
+             loader: !!document.getElementById("loader"),
+             height: heading.getBoundingClientRect().height,
+           };`,
+          [SIGN_IN_HEADING],
+        ),
+      15_000,
+    );
+    assert.equal(shown.href, new URL("/login", APP_PAGE).href);
+    assert.equal(shown.loader, false, "the loading picture is still on the page");
+    assert.ok(shown.height > 0, "the sign-in heading takes no room on the page");
   });
 
   test("draws Chinese text with real glyphs, not the missing-glyph box", async () => {
     // Missing glyphs all draw the same box, so two different characters drawing alike (or like a
     // private-use character no font has) means the text is not readable.
-    const glyphs = await session.execute(`
-      const font = getComputedStyle(document.querySelector(".load_title")).fontFamily;
+    const glyphs = await session.execute(
+      `${FIND_HEADING}
+      const font = getComputedStyle(heading).fontFamily;
       const draw = (text) => {
         const canvas = document.createElement("canvas");
         canvas.width = canvas.height = 48;
@@ -42,22 +56,24 @@ describe("the embedded page", { timeout: 60_000 }, () => {
         pen.fillText(text, 4, 40);
         return Array.from(pen.getImageData(0, 0, 48, 48).data.filter((_, i) => i % 4 === 3)).join(",");
       };
-      return { first: draw("正"), second: draw("载"), missing: draw("\\u{10FFFD}"), blank: draw(" ") };`);
-    assert.notEqual(glyphs.first, glyphs.blank, "正 draws nothing");
-    assert.notEqual(glyphs.first, glyphs.second, "正 and 载 draw the same shape");
-    assert.notEqual(glyphs.first, glyphs.missing, "正 draws the missing-glyph box");
+      return { first: draw("欢"), second: draw("迎"), missing: draw("\\u{10FFFD}"), blank: draw(" ") };`,
+      [SIGN_IN_HEADING],
+    );
+    assert.notEqual(glyphs.first, glyphs.blank, "欢 draws nothing");
+    assert.notEqual(glyphs.first, glyphs.second, "欢 and 迎 draw the same shape");
+    assert.notEqual(glyphs.first, glyphs.missing, "欢 draws the missing-glyph box");
   });
 
   test("shows on screen: the screenshot is window-sized and not blank", async () => {
     const png = await session.screenshot();
     if (process.env.TOLVANE_E2E_ARTIFACTS) {
       await mkdir(process.env.TOLVANE_E2E_ARTIFACTS, { recursive: true });
-      await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, "loading-screen.png"), png);
+      await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, "sign-in-page.png"), png);
     }
     const image = decodePng(png);
     assert.ok(image.width >= 800 && image.height >= 600, `screenshot is ${image.width}x${image.height}`);
-    // A blank or failed paint is one colour; the loading screen has a background, three greys
-    // and anti-aliased text.
+    // A blank or failed paint is one colour; the sign-in page has a background, a card, a
+    // coloured button and anti-aliased text.
     assert.ok(distinctColours(image) >= 4, `only ${distinctColours(image)} colours on screen`);
   });
 });

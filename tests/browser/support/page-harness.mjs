@@ -1,0 +1,233 @@
+// The built page in headless Chromium, as the desktop shell would show it: one build into a temp
+// folder against a fake cloud, a loopback server with the history fallback of the app's own
+// scheme, the bridge stand-in in every page, and the fake memory service on its fixed port.
+import { spawn } from "node:child_process";
+import { mkdir, mkdtemp, readFile, rm, stat } from "node:fs/promises";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { startCloudBackend } from "../../fakes/cloud-backend.mjs";
+import { startMemoryService } from "../../fakes/memory-service.mjs";
+
+const repo = resolve(fileURLToPath(new URL("../../..", import.meta.url)));
+const webDir = join(repo, "web");
+const standInPath = join(repo, "tests", "fakes", "bridge-stand-in.js");
+// The packages live with the page, not beside these tests.
+const requireFromWeb = createRequire(join(webDir, "package.json"));
+const { chromium } = requireFromWeb("playwright-core");
+
+export const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// The fake cloud's e-mail code for every address in this run.
+export const EMAIL_CODE = "246810";
+
+// Visited first to write local storage before the app runs; never the app itself.
+const SEED_PATH = "/__seed";
+
+const CONTENT_TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".ico": "image/x-icon",
+  ".json": "application/json",
+};
+
+function run(command, args, options) {
+  return new Promise((resolvePromise, reject) => {
+    const child = spawn(command, args, { ...options, stdio: ["ignore", "pipe", "pipe"] });
+    let output = "";
+    child.stdout.on("data", (chunk) => (output += chunk));
+    child.stderr.on("data", (chunk) => (output += chunk));
+    child.on("error", reject);
+    child.on("exit", (code) =>
+      code === 0 ? resolvePromise(output) : reject(new Error(`${command} ${args.join(" ")} ended with ${code}\n${output}`)),
+    );
+  });
+}
+
+async function buildPage(outDir, cloudOrigin) {
+  await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", outDir, "--emptyOutDir", "--logLevel", "warn"], {
+    cwd: webDir,
+    env: { ...process.env, TOLVANE_CLOUD_ORIGIN: cloudOrigin },
+  });
+}
+
+// Any path that is not a built file gets index.html, as a history router needs after a reload.
+function startPageServer(root) {
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, "http://page").pathname);
+    if (path === SEED_PATH) {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end("<!doctype html><title>seed</title>");
+      return;
+    }
+    const file = normalize(join(root, path));
+    let target = join(root, "index.html");
+    if (file.startsWith(root + sep) && extname(file) !== "") {
+      const found = await stat(file).catch(() => null);
+      if (!found?.isFile()) {
+        response.writeHead(404).end();
+        return;
+      }
+      target = file;
+    }
+    response.writeHead(200, { "Content-Type": CONTENT_TYPES[extname(target)] ?? "application/octet-stream" });
+    response.end(await readFile(target));
+  });
+  return new Promise((resolvePromise, reject) =>
+    server.once("error", reject).listen(0, "127.0.0.1", () => resolvePromise(server)),
+  );
+}
+
+// What the native HTTP service does for the page: the request made from outside the browser.
+async function forwardFetch({ method, url, headers, data }) {
+  const response = await fetch(url, {
+    method,
+    headers,
+    body: data ? Buffer.from(data, "base64") : undefined,
+    redirect: "follow",
+  });
+  return {
+    status: response.status,
+    statusText: response.statusText,
+    url: response.url,
+    headers: [...response.headers],
+    body: Buffer.from(await response.arrayBuffer()).toString("base64"),
+  };
+}
+
+export class PageHarness {
+  static async start() {
+    const harness = new PageHarness();
+    try {
+      await harness.#start();
+    } catch (error) {
+      await harness.close();
+      throw error;
+    }
+    return harness;
+  }
+
+  #folders = [];
+  #contexts = new Set();
+
+  async #start() {
+    // The memory service's port is fixed (the page knows no other): holding it for the whole run
+    // also keeps a second run from starting beside this one.
+    this.memory = await startMemoryService();
+    this.cloud = await startCloudBackend({ emailCode: EMAIL_CODE });
+    const dist = await this.#tempFolder("tolvane-browser-page-");
+    await buildPage(dist, this.cloud.origin);
+    this.pageServer = await startPageServer(dist);
+    this.origin = `http://127.0.0.1:${this.pageServer.address().port}`;
+  }
+
+  async #tempFolder(prefix) {
+    const folder = await mkdtemp(join(tmpdir(), prefix));
+    this.#folders.push(folder);
+    return folder;
+  }
+
+  // The text of the captcha the fake cloud handed out last and has not used up yet.
+  latestCaptchaText() {
+    return [...this.cloud.state.captchas.values()].at(-1);
+  }
+
+  // Both fakes back to their first state; every test starts from here.
+  reset() {
+    this.cloud.reset();
+    this.memory.reset();
+    return this.memory.up();
+  }
+
+  /**
+   * A fresh browser profile with the stand-in bridge, opened at `path`.
+   * `storage` is written to the page origin's local storage before the app first runs;
+   * `answers` scripts the bridge's commands ({ cmd: { value } or { error } }).
+   */
+  async open(path, { storage = {}, answers = {} } = {}) {
+    const profile = await this.#tempFolder("tolvane-browser-profile-");
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: "/usr/bin/chromium",
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: { width: 1280, height: 800 },
+      locale: "zh-CN",
+    });
+    this.#contexts.add(context);
+    await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
+    await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
+    await context.addInitScript({ path: standInPath });
+
+    const page = context.pages()[0] ?? (await context.newPage());
+    const consoleLines = [];
+    page.on("console", (message) => consoleLines.push({ time: Date.now(), type: message.type(), text: message.text() }));
+    const pageErrors = [];
+    page.on("pageerror", (error) => pageErrors.push(error));
+
+    if (Object.keys(storage).length > 0) {
+      await page.goto(this.origin + SEED_PATH);
+      await page.evaluate((entries) => {
+        for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+      }, storage);
+    }
+    await page.goto(this.origin + path);
+    return {
+      page,
+      consoleLines,
+      pageErrors,
+      // The stand-in's log of bridge calls, oldest first.
+      bridgeCalls: () => page.evaluate(() => window.__TOLVANE_STAND_IN__.calls),
+      pathname: () => new URL(page.url()).pathname,
+      close: () => this.#closeContext(context),
+    };
+  }
+
+  async #closeContext(context) {
+    if (!this.#contexts.delete(context)) return;
+    await context.close().catch(() => {});
+  }
+
+  async close() {
+    for (const context of [...this.#contexts]) await this.#closeContext(context);
+    if (this.pageServer) {
+      this.pageServer.closeAllConnections();
+      await new Promise((resolvePromise) => this.pageServer.close(() => resolvePromise()));
+    }
+    await this.cloud?.close();
+    await this.memory?.close();
+    for (const folder of this.#folders) await rm(folder, { recursive: true, force: true });
+  }
+}
+
+// Saves a screenshot when TOLVANE_BROWSER_ARTIFACTS names a folder, for a person to look at.
+export async function saveScreenshot(page, name) {
+  const folder = process.env.TOLVANE_BROWSER_ARTIFACTS;
+  if (!folder) return;
+  await mkdir(folder, { recursive: true });
+  await page.screenshot({ path: join(folder, `${name}.png`) });
+}
+
+// Polls `check` until it gives something truthy.
+export async function eventually(what, check, timeLimitMs = 5000, everyMs = 50) {
+  const deadline = Date.now() + timeLimitMs;
+  for (;;) {
+    const result = await check();
+    if (result) return result;
+    if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeLimitMs} ms`);
+    await new Promise((resolvePromise) => setTimeout(resolvePromise, everyMs));
+  }
+}

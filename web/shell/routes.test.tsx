@@ -1,0 +1,160 @@
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { MemoryRouter, useLocation, useNavigate } from "react-router";
+
+import { memoryApi } from "../lib/memory-api";
+import { useUserStore } from "../lib/stores/user-store";
+import { AppRoutes } from "./routes";
+
+vi.mock("../lib/memory-api", () => ({ memoryApi: { getGlobalMemory: vi.fn() } }));
+// The sign-in page loads a captcha as it opens; nothing here may reach a network.
+vi.mock("../lib/cloud/api", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../lib/cloud/api")>()),
+  getCaptchaImage: vi.fn(async () => ({ code: 200, data: { img: "", uuid: "u-1" } })),
+}));
+
+const getGlobalMemory = vi.mocked(memoryApi.getGlobalMemory);
+const getInfoAction = vi.fn(async () => ({ code: 200 }));
+
+let goTo: (path: string) => void = () => {};
+
+function Where() {
+  const location = useLocation();
+  goTo = useNavigate();
+  return <output data-testid="where">{location.pathname}</output>;
+}
+
+async function open(path: string) {
+  render(
+    <MemoryRouter initialEntries={[path]}>
+      <AppRoutes />
+      <Where />
+    </MemoryRouter>,
+  );
+  // Redirects, the memory check's answer and the redirects after it.
+  for (let i = 0; i < 5; i++) await act(async () => {});
+  return screen.getByTestId("where").textContent;
+}
+
+function signIn(name = "tester") {
+  useUserStore.setState({ token: "jwt", name, getInfoAction });
+}
+
+beforeEach(() => {
+  getGlobalMemory.mockResolvedValue({ profile: { subject: "护肤品店铺" }, preferences: {} });
+  useUserStore.setState({ token: "", name: "" });
+});
+
+afterEach(() => {
+  cleanup();
+  localStorage.clear();
+  vi.clearAllMocks();
+});
+
+describe("route table, signed in with a profile", () => {
+  beforeEach(() => signIn());
+
+  it.each([
+    ["/", "/research/keywords"],
+    ["/research", "/research/keywords"],
+    ["/research/bloggers", "/research/bloggers"],
+    ["/research/report", "/research/report"],
+    ["/research/competitors", "/ops/library"],
+    ["/research/adjust", "/ops/drafts"],
+    ["/ops", "/ops/library"],
+    ["/ops/collect", "/ops/library"],
+    ["/ops/inspiration", "/ops/library"],
+    ["/ops/publish", "/ops/drafts"],
+    ["/dashboard", "/dashboard/notes"],
+    ["/dashboard/today", "/dashboard/today"],
+    ["/dashboard/matrix", "/dashboard/bloggers/matrix"],
+    ["/dashboard/bloggers/5f1e0a", "/dashboard/bloggers/5f1e0a"],
+    ["/settings", "/settings"],
+    ["/profile", "/profile"],
+    ["/track", "/research/keywords"],
+    ["/discover", "/ops/library"],
+    ["/discover/notes/42", "/ops/library"],
+    ["/create", "/create/chat"],
+    ["/create/drafts", "/create/drafts"],
+    ["/chat", "/create/chat"],
+    ["/xiaohongshu", "/dashboard/notes"],
+    ["/xiaohongshu/notes/1", "/dashboard/notes"],
+    ["/no/such/page", "/research/keywords"],
+    ["/login", "/research/keywords"],
+    ["/register", "/research/keywords"],
+    ["/reset-password", "/research/keywords"],
+    ["/onboarding/profile", "/onboarding/profile"],
+  ])("%s ends at %s", async (path, end) => {
+    expect(await open(path)).toBe(end);
+  });
+
+  it.each([
+    ["true", "/dashboard/notes"],
+    ["1", "/research/keywords"],
+    ["TRUE", "/research/keywords"],
+  ])("home with tolvane_has_data %j goes to %s", async (stored, end) => {
+    localStorage.setItem("tolvane_has_data", stored);
+    expect(await open("/")).toBe(end);
+  });
+});
+
+describe("guards", () => {
+  it.each(["/", "/research/keywords", "/dashboard/bloggers/1", "/onboarding/profile", "/no/such/page", "/login"])(
+    "signed out, %s ends at the sign-in page",
+    async (path) => {
+      expect(await open(path)).toBe("/login");
+      expect(getGlobalMemory).not.toHaveBeenCalled();
+    },
+  );
+
+  it.each(["/register", "/reset-password"])("signed out, %s is shown", async (path) => {
+    expect(await open(path)).toBe(path);
+  });
+
+  it.each([{}, { subject: "" }, { subject: "   " }])("a profile subject of %o leads to onboarding", async (profile) => {
+    signIn();
+    getGlobalMemory.mockResolvedValue({ profile, preferences: {} } as never);
+    expect(await open("/dashboard")).toBe("/onboarding/profile");
+  });
+
+  it("shows onboarding to a signed-in user without asking the memory service", async () => {
+    signIn();
+    expect(await open("/onboarding/profile")).toBe("/onboarding/profile");
+    expect(getGlobalMemory).not.toHaveBeenCalled();
+  });
+
+  it("checks the profile once per visit, not on every move inside the app", async () => {
+    signIn();
+    await open("/");
+    await act(async () => goTo("/dashboard/today"));
+    await act(async () => goTo("/ops/drafts"));
+    expect(screen.getByTestId("where").textContent).toBe("/ops/drafts");
+    expect(getGlobalMemory).toHaveBeenCalledTimes(1);
+  });
+
+  it("fetches the account details when only the token survived a restart", async () => {
+    signIn("");
+    await open("/research");
+    expect(getInfoAction).toHaveBeenCalledTimes(1);
+  });
+
+  it("does not fetch them again while the name is known", async () => {
+    signIn("tester");
+    await open("/research");
+    expect(getInfoAction).not.toHaveBeenCalled();
+  });
+
+  it("sends the user to sign in once the token is gone", async () => {
+    signIn();
+    await open("/dashboard/notes");
+    await act(async () => useUserStore.setState({ token: "" }));
+    expect(screen.getByTestId("where").textContent).toBe("/login");
+  });
+
+  it("leaves the sign-in page for home as soon as a token arrives", async () => {
+    expect(await open("/login")).toBe("/login");
+    signIn();
+    for (let i = 0; i < 5; i++) await act(async () => {});
+    expect(screen.getByTestId("where").textContent).toBe("/research/keywords");
+  });
+});

@@ -1,0 +1,106 @@
+import { Navigate, Outlet, Route, Routes } from "react-router";
+
+import { Register } from "../account/register";
+import { ResetPassword } from "../account/reset-password";
+import { GuestOnly } from "./guards/guest-only";
+import { OnboardingGuard } from "./guards/onboarding-guard";
+import { RequireAuth } from "./guards/require-auth";
+import { IndexRedirect } from "./index-redirect";
+import { LoginRoute } from "./login-route";
+
+// Relative targets resolve against the parent route; every redirect replaces the history entry.
+const redirectTo = (to: string) => <Navigate to={to} replace />;
+
+// A page that has not been built yet renders its outlet, which is nothing; the guards and
+// redirects around it already work.
+const pending = <Outlet />;
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route
+        path="/login"
+        element={
+          <GuestOnly>
+            <LoginRoute />
+          </GuestOnly>
+        }
+      />
+      <Route
+        path="/register"
+        element={
+          <GuestOnly>
+            <Register />
+          </GuestOnly>
+        }
+      />
+      <Route
+        path="/reset-password"
+        element={
+          <GuestOnly>
+            <ResetPassword />
+          </GuestOnly>
+        }
+      />
+      <Route path="/onboarding/profile" element={<RequireAuth>{pending}</RequireAuth>} />
+
+      <Route
+        path="/"
+        element={
+          <RequireAuth>
+            <OnboardingGuard>{pending}</OnboardingGuard>
+          </RequireAuth>
+        }
+      >
+        <Route index element={<IndexRedirect />} />
+
+        <Route path="research" element={pending}>
+          <Route index element={redirectTo("keywords")} />
+          <Route path="keywords" element={pending} />
+          <Route path="bloggers" element={pending} />
+          <Route path="report" element={pending} />
+          <Route path="competitors" element={redirectTo("/ops/collect")} />
+        </Route>
+
+        <Route path="ops" element={pending}>
+          <Route index element={redirectTo("library")} />
+          <Route path="library" element={pending} />
+          <Route path="drafts" element={pending} />
+          {["inspiration", "topics", "collect", "plan"].map((path) => (
+            <Route key={path} path={path} element={redirectTo("/ops/library")} />
+          ))}
+          {["create", "publish", "review"].map((path) => (
+            <Route key={path} path={path} element={redirectTo("/ops/drafts")} />
+          ))}
+        </Route>
+
+        <Route path="dashboard" element={pending}>
+          <Route index element={redirectTo("notes")} />
+          <Route path="today" element={pending} />
+          <Route path="notes" element={pending} />
+          <Route path="bloggers" element={pending} />
+          <Route path="bloggers/matrix" element={pending} />
+          <Route path="bloggers/:userId" element={pending} />
+          <Route path="matrix" element={redirectTo("/dashboard/bloggers/matrix")} />
+        </Route>
+
+        <Route path="settings" element={pending} />
+        <Route path="profile" element={pending} />
+        <Route path="track" element={redirectTo("/research")} />
+        <Route path="discover" element={redirectTo("/ops/collect")} />
+        <Route path="discover/*" element={redirectTo("/ops/collect")} />
+        <Route path="research/adjust" element={redirectTo("/ops/review")} />
+
+        <Route path="create" element={pending}>
+          <Route index element={redirectTo("chat")} />
+          <Route path="chat" element={pending} />
+          <Route path="drafts" element={pending} />
+        </Route>
+        <Route path="chat" element={redirectTo("/create/chat")} />
+        <Route path="xiaohongshu/*" element={redirectTo("/dashboard")} />
+      </Route>
+
+      <Route path="*" element={redirectTo("/")} />
+    </Routes>
+  );
+}
