@@ -47,6 +47,11 @@ class Runtime {
   // Runs `work` on the blocking pool and resumes the awaiting task on its own executor.
   template <class F>
   Task<std::invoke_result_t<F>> blocking(F work) {
+    // g++ 12 destroys an aggregate temporary (a lambda, say) made inside a co_await expression
+    // twice, so a capture that owns memory is freed twice. Capturing by reference is safe: the
+    // awaiting frame outlives the work. Drop this check once the compiler is g++ 13 or newer.
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture by reference or pointer: owning captures are destroyed twice by g++ 12");
     using R = std::invoke_result_t<F>;
     if constexpr (std::is_void_v<R>) {
       co_await asio::co_spawn(
@@ -90,12 +95,13 @@ Task<void> sleep_for(std::chrono::steady_clock::duration duration);
 
 namespace runtime_detail {
 
-// What a timed task leaves for its waiter. The channel is the hand-over: the waiter can stop
-// waiting for it at any moment, whatever the task is doing.
+// What a timed task leaves for its waiter. The channel is the hand-over: the task and a timer both
+// send into it, and the first message decides. Nothing is cancelled, so no completion can race a
+// cancellation on the multi-threaded workers; the timer's late message is simply never read.
 template <class T>
 struct TimedOutcome {
-  explicit TimedOutcome(asio::any_io_executor executor) : done(executor, 1) {}
-  // The bool is only there because this Asio cannot tell a lone error_code signature apart.
+  explicit TimedOutcome(asio::any_io_executor executor) : done(executor, 2) {}
+  // true: the task finished; false: the time ran out.
   asio::experimental::concurrent_channel<void(std::error_code, bool)> done;
   std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
   std::exception_ptr error;
@@ -116,18 +122,22 @@ Task<void> run_into(Task<T> task, std::shared_ptr<TimedOutcome<T>> outcome) {
   outcome->done.try_send(std::error_code(), true);
 }
 
+template <class T>
+Task<void> ring_after(std::chrono::steady_clock::duration limit, std::shared_ptr<TimedOutcome<T>> outcome) {
+  co_await sleep_for(limit);
+  outcome->done.try_send(std::error_code(), false);
+}
+
 // Starts `task` on its own and waits for it at most `limit`: its outcome, or null when the time
 // ran out first.
 template <class T>
 Task<std::shared_ptr<TimedOutcome<T>>> run_within(Task<T> task, std::chrono::steady_clock::duration limit) {
-  using namespace asio::experimental::awaitable_operators;
   auto executor = co_await asio::this_coro::executor;
   auto outcome = std::make_shared<TimedOutcome<T>>(executor);
   asio::co_spawn(executor, run_into(std::move(task), outcome), asio::detached);
-  asio::steady_timer timer(executor, limit);
-  auto first = co_await (outcome->done.async_receive(asio::use_awaitable) ||
-                         timer.async_wait(asio::use_awaitable));
-  if (first.index() != 0) co_return nullptr;
+  asio::co_spawn(executor, ring_after(limit, outcome), asio::detached);
+  const bool finished = co_await outcome->done.async_receive(asio::use_awaitable);
+  if (!finished) co_return nullptr;
   if (outcome->error) std::rethrow_exception(outcome->error);
   co_return outcome;
 }
