@@ -5,15 +5,16 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake ninja-build pkg-config
-  libasio-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev
+  libasio-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev libvips-dev portaudio19-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev
-  libgl1-mesa-dri fonts-noto-cjk xdg-utils lsof
+  libgl1-mesa-dri fonts-noto-cjk fonts-noto-color-emoji xdg-utils lsof
 )
-# The window, tray and end-to-end tests run on a virtual display with a session bus of their own.
+# The window, tray and end-to-end tests run on a virtual display with a session bus of their own;
+# the browser tests drive Debian's Chromium.
 test_packages=(
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core xdotool libglib2.0-bin x11-utils libx11-dev
-  imagemagick
+  imagemagick chromium
 )
 
 packages=("${build_packages[@]}")

@@ -7,7 +7,9 @@ build="$root/build/test"
 reports="$build/reports"
 
 bash scripts/setup.sh --test || exit 1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug || exit 1
+# The test build talks to stand-ins on loopback: the cloud backend and the update server.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DTOLVANE_CLOUD_ORIGIN=http://127.0.0.1:18071 -DTOLVANE_UPDATE_SERVER=http://127.0.0.1:18072 || exit 1
 cmake --build "$build" || exit 1
 rm -rf "$reports" && mkdir -p "$reports"
 
@@ -43,6 +45,21 @@ elif ((vitest_status != 0)); then
   add_counts 0 1
 fi
 
+# The built page in headless Chromium, with a stand-in for the bridge.
+node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap tests/browser/ 2>&1 |
+  tee "$reports/browser.tap"
+browser_status=${PIPESTATUS[0]}
+tap_count() { grep -E "^# $1 [0-9]+$" "$reports/browser.tap" | tail -n 1 | awk '{print $3}'; }
+browser_passed=$(tap_count pass)
+browser_fail=$(tap_count fail)
+browser_cancelled=$(tap_count cancelled)
+browser_failed=$((${browser_fail:-0} + ${browser_cancelled:-0}))
+if [[ -n $browser_passed ]]; then
+  add_counts "$browser_passed" "$browser_failed"
+elif ((browser_status != 0)); then
+  add_counts 0 1
+fi
+
 # The real app, driven through WebDriver and the desktop's own channels.
 bash scripts/e2e.sh "$build" 2>&1 | tee "$reports/e2e.log"
 e2e_status=${PIPESTATUS[0]}
@@ -53,4 +70,4 @@ elif ((e2e_status != 0)); then
 fi
 
 echo "$passed passed, $failed failed"
-((failed == 0 && ctest_status == 0 && vitest_status == 0 && e2e_status == 0))
+((failed == 0 && ctest_status == 0 && vitest_status == 0 && browser_status == 0 && e2e_status == 0))

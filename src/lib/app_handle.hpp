@@ -34,6 +34,9 @@ class AppHandle {
   // Shows a Yes/No question without blocking; `on_answer` gets true only for Yes.
   virtual void ask(MessageDialog dialog, std::function<void(bool)> on_answer) = 0;
 
+  // Shows a message with a single "确定" button without blocking; nobody waits for it to close.
+  virtual void show_message(std::string title, std::string message) = 0;
+
   // Opens a URL or a folder with the desktop's handler.
   virtual Result<void> open_url(std::string_view url) = 0;
 

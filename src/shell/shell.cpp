@@ -59,6 +59,7 @@ class Shell final : public AppHandle {
   Result<void> emit(std::string_view event, const Json& payload) override;
   void post_to_main(std::function<void()> work) override { shell::post_to_main(std::move(work)); }
   void ask(MessageDialog dialog, std::function<void(bool)> on_answer) override;
+  void show_message(std::string title, std::string message) override;
   void pick_folder(std::string title, std::function<void(std::optional<std::filesystem::path>)> on_chosen) override;
   Result<void> open_url(std::string_view url) override;
   Result<void> show_main_window() override;
@@ -206,6 +207,12 @@ void Shell::ask(MessageDialog dialog, std::function<void(bool)> on_answer) {
   shell::post_to_main([this, dialog = std::move(dialog), on_answer = std::move(on_answer)]() mutable {
     ask_question(GTK_WINDOW(window_), dialog.title, dialog.message, GTK_MESSAGE_QUESTION,
                  {dialog.yes_label, dialog.no_label}, std::move(on_answer));
+  });
+}
+
+void Shell::show_message(std::string title, std::string message) {
+  shell::post_to_main([this, title = std::move(title), message = std::move(message)] {
+    ask_question(GTK_WINDOW(window_), title, message, GTK_MESSAGE_INFO, {"确定", ""}, [](bool) {});
   });
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "fake_app_handle.hpp"
+#include "logger/logger.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -22,6 +24,21 @@ using tol_vane_desktop_lib::shell::MouseButton;
 using tol_vane_desktop_lib::shell::TrayIconEvent;
 using tolvane_test::FakeAppHandle;
 using Strings = std::vector<std::string>;
+
+// The clean-up's stops write to the native log, which lives under the home folder.
+struct PrivateHome {
+  tolvane_test::TempDir home;
+  tolvane_test::ScopedEnv set_home{"HOME", home.path().string()};
+  PrivateHome() { tol_vane_desktop_lib::logger::reset_for_testing(); }
+  ~PrivateHome() { tol_vane_desktop_lib::logger::reset_for_testing(); }
+};
+
+// What a quit prints: its own line, then the clean-up's first and last lines around whatever the
+// stops log.
+void expect_quit_lines(const std::string& printed, const std::string& first) {
+  EXPECT_TRUE(printed.starts_with(first + "\n[Cleanup] Stopping all services...\n")) << printed;
+  EXPECT_TRUE(printed.ends_with("[Cleanup] All services stopped\n")) << printed;
+}
 
 // Waits for a task spawned on the fake's run time to ask for the exit.
 std::optional<int> wait_for_exit(FakeAppHandle& app) {
@@ -51,12 +68,12 @@ TEST(CloseDialog, YesHidesAndKeepsRunning) {
 }
 
 TEST(CloseDialog, NoCleansUpThenExitsWithZero) {
+  PrivateHome home;
   FakeAppHandle app;
   testing::internal::CaptureStdout();
   on_close_choice(app, false);
   EXPECT_EQ(wait_for_exit(app), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[Window] User chose to quit\n[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+  expect_quit_lines(testing::internal::GetCapturedStdout(), "[Window] User chose to quit");
   EXPECT_TRUE(app.window_calls().empty());
 }
 
@@ -103,12 +120,12 @@ TEST(TrayMenu, ShowWindowShowsAndFocuses) {
 }
 
 TEST(TrayMenu, QuitCleansUpThenExits) {
+  PrivateHome home;
   FakeAppHandle app;
   testing::internal::CaptureStdout();
   handle_tray_menu_event(app, "quit");
   EXPECT_EQ(wait_for_exit(app), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[Tray] Quit clicked\n[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+  expect_quit_lines(testing::internal::GetCapturedStdout(), "[Tray] Quit clicked");
 }
 
 TEST(TrayMenu, CheckUpdateReportsTheOutcomeAsAnEvent) {
@@ -116,7 +133,8 @@ TEST(TrayMenu, CheckUpdateReportsTheOutcomeAsAnEvent) {
   testing::internal::CaptureStdout();
   handle_tray_menu_event(app, "check_update");
   for (int i = 0; i < 100 && app.events().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Tray] Check update clicked\n");
+  // The check itself prints its progress after the tray's line.
+  EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("[Tray] Check update clicked\n"));
   ASSERT_EQ(app.events().size(), 1u);
   const std::string event = app.events()[0].name;
   EXPECT_TRUE(event == "update-check-result" || event == "update-check-error") << event;

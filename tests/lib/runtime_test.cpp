@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "lib/cleanup.hpp"
+#include "logger/logger.hpp"
+#include "temp_dir.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib {
@@ -72,14 +74,20 @@ TEST(RuntimeTest, BlockingWorkCanReturnValuesThatHaveNoDefault) {
 }
 
 TEST(CleanupTest, PrintsItsLinesAroundTheStops) {
+  // The agent server's stop writes to the native log, which lives under the home folder.
+  tolvane_test::TempDir home;
+  tolvane_test::ScopedEnv set_home("HOME", home.path().string());
+  logger::reset_for_testing();
   Runtime runtime(2, 1);
   testing::internal::CaptureStdout();
   const auto start = std::chrono::steady_clock::now();
   runtime.block_on(cleanup_all_services());
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[Cleanup] Stopping all services...\n[Cleanup] All services stopped\n");
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(printed.starts_with("[Cleanup] Stopping all services...\n")) << printed;
+  EXPECT_TRUE(printed.ends_with("[Cleanup] All services stopped\n")) << printed;
   EXPECT_LT(took, kCleanupTimeLimit);
+  logger::reset_for_testing();
 }
 
 }  // namespace

@@ -27,6 +27,16 @@ void FakeAppHandle::ask(tol_vane_desktop_lib::MessageDialog dialog, std::functio
   if (answer) on_answer(*answer);
 }
 
+void FakeAppHandle::show_message(std::string title, std::string message) {
+  std::lock_guard lock(mutex_);
+  messages_.emplace_back(std::move(title), std::move(message));
+}
+
+std::vector<std::pair<std::string, std::string>> FakeAppHandle::messages() const {
+  std::lock_guard lock(mutex_);
+  return messages_;
+}
+
 Result<void> FakeAppHandle::open_url(std::string_view url) {
   std::lock_guard lock(mutex_);
   urls_.emplace_back(url);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/app_handle.hpp"
@@ -29,6 +30,7 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   Result<void> emit(std::string_view event, const Json& payload) override;
   void post_to_main(std::function<void()> work) override;
   void ask(tol_vane_desktop_lib::MessageDialog dialog, std::function<void(bool)> on_answer) override;
+  void show_message(std::string title, std::string message) override;
   Result<void> open_url(std::string_view url) override;
   void pick_folder(std::string title,
                    std::function<void(std::optional<std::filesystem::path>)> on_chosen) override;
@@ -53,6 +55,8 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   // Answer given to every question; none leaves the question unanswered.
   std::optional<bool> dialog_answer;
   std::vector<tol_vane_desktop_lib::MessageDialog> dialogs;
+  // Every one-button message shown: its title and text.
+  std::vector<std::pair<std::string, std::string>> messages() const;
   // Folder given to every folder chooser (nothing: the user cancelled), and the choosers' titles.
   std::optional<std::filesystem::path> folder_choice;
   std::vector<std::string> folder_titles;
@@ -63,6 +67,7 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   std::vector<std::function<void()>> posted_;
   std::vector<std::string> window_calls_;
   std::vector<std::string> urls_;
+  std::vector<std::pair<std::string, std::string>> messages_;
   std::optional<int> exit_code_;
   tol_vane_desktop_lib::Runtime runtime_;
 };

@@ -64,13 +64,25 @@ export async function startAppSession(scope, sandbox) {
   return { session, driver };
 }
 
+// Also waits for the application to mount and its router to settle on a route: a navigation the
+// router makes by script would otherwise cancel one a test starts at the same moment.
 async function waitForBridge(session) {
   const ready = await session.executeAsync(`
     const done = arguments[0];
     const started = Date.now();
+    let path = null;
+    let steadySince = 0;
     (function poll() {
-      if (document.readyState === "complete" && window.__TOLVANE_IPC__) return done(true);
-      if (Date.now() - started > 10000) return done(false);
+      const now = Date.now();
+      if (now - started > 10000) return done(false);
+      if (document.readyState === "complete" && window.__TOLVANE_IPC__ && !document.getElementById("loader")) {
+        if (location.pathname !== path) {
+          path = location.pathname;
+          steadySince = now;
+        } else if (now - steadySince >= 300) {
+          return done(true);
+        }
+      }
       setTimeout(poll, 50);
     })();`);
   if (!ready) throw new Error(`the page at ${await session.url()} never got its bridge`);

@@ -1,0 +1,74 @@
+#include "utils/ports.hpp"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <iostream>
+#include <string>
+
+#include <asio/redirect_error.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "process/run.hpp"
+
+namespace tol_vane_desktop_lib::utils {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void kill_pid(std::uint32_t pid) {
+  (void)process::run_capture({.program = "kill", .args = {"-9", std::to_string(pid)}, .working_dir = {}, .env = {}});
+}
+
+}  // namespace
+
+Task<bool> check_port_listening(std::uint16_t port) {
+  auto executor = co_await asio::this_coro::executor;
+  asio::ip::tcp::socket socket(executor);
+  const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+  std::error_code error;
+  co_await socket.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, error));
+  std::error_code ignored;
+  socket.close(ignored);
+  co_return !error;
+}
+
+std::vector<std::uint32_t> parse_pid_lines(std::string_view output) {
+  std::vector<std::uint32_t> pids;
+  while (!output.empty()) {
+    const auto end = output.find('\n');
+    std::string_view line = trimmed(output.substr(0, end));
+    output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+    if (!line.empty() && line.front() == '+') line.remove_prefix(1);
+    std::uint32_t pid = 0;
+    const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), pid);
+    if (line.empty() || error != std::errc() || stop != line.data() + line.size() || pid == 0) continue;
+    pids.push_back(pid);
+  }
+  return pids;
+}
+
+void kill_process_by_port(std::uint16_t port) {
+  const std::string port_text = std::to_string(port);
+  auto listed = process::run_capture(
+      {.program = "lsof",
+       .args = {"-t", "-iTCP:" + port_text, "-sTCP:LISTEN"},
+       .working_dir = {},
+       .env = {}});
+  if (!listed) return;
+  const auto self = static_cast<std::uint32_t>(::getpid());
+  for (std::uint32_t pid : parse_pid_lines(listed->out)) {
+    if (pid == self) continue;
+    std::cout << "[Cleanup] Killing process on port " << port << " (PID: " << pid << ")" << std::endl;
+    kill_pid(pid);
+  }
+}
+
+void kill_process_tree_by_pid(std::uint32_t pid) { kill_pid(pid); }
+
+}  // namespace tol_vane_desktop_lib::utils

@@ -1,0 +1,103 @@
+// A stand-in image host for the download tests, on 127.0.0.1 only. It serves the files of one
+// folder and a few fixed answers, counts every request by path, and prints its port on its first
+// line of output.
+//
+//   node image-server.mjs <folder> [port]      (port 0 or none: any free port)
+//
+//   GET /files/<name>          the file <name> of <folder>, typed by its extension
+//   GET /not-image.png         plain text under an image name and type
+//   GET /doc.pdf               a small PDF
+//   GET /forbidden             403
+//   GET /redirect?to=<path>    302 to <path>
+//   GET /redirect-loop/<n>     302 to /redirect-loop/<n + 1>, without end
+//   GET /redirect-to-file      302 to file:///etc/passwd
+//   GET /hits?path=<path>      {"path": <path>, "hits": <requests so far for path>}; not counted itself
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { basename, extname, join } from "node:path";
+
+const folder = process.argv[2] ?? process.cwd();
+const port = Number(process.argv[3] ?? 0);
+const hits = new Map();
+
+const types = {
+  ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".jpeg": "image/jpeg",
+  ".gif": "image/gif",
+  ".webp": "image/webp",
+  ".bmp": "image/bmp",
+  ".pdf": "application/pdf",
+};
+
+const pdf = Buffer.from(
+  "%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n" +
+    "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>> endobj\n" +
+    "3 0 obj <</Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]>> endobj\n" +
+    "trailer <</Root 1 0 R>>\n%%EOF\n",
+);
+
+function cors(request, response) {
+  response.setHeader("Access-Control-Allow-Origin", request.headers.origin ?? "*");
+  response.setHeader("Access-Control-Allow-Methods", "GET, OPTIONS");
+  response.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization");
+}
+
+function send(response, status, type, body) {
+  response.writeHead(status, { "Content-Type": type, "Content-Length": body.length });
+  response.end(body);
+}
+
+function redirect(response, location) {
+  response.writeHead(302, { Location: location, "Content-Length": 0 });
+  response.end();
+}
+
+async function answer(request, response, url) {
+  const path = url.pathname;
+  if (path.startsWith("/files/")) {
+    const name = basename(decodeURIComponent(path.slice("/files/".length)));
+    try {
+      const body = await readFile(join(folder, name));
+      send(response, 200, types[extname(name).toLowerCase()] ?? "application/octet-stream", body);
+    } catch {
+      send(response, 404, "text/plain", Buffer.from("no such file\n"));
+    }
+    return;
+  }
+  if (path === "/not-image.png") return send(response, 200, "image/png", Buffer.from("this is not a picture\n"));
+  if (path === "/doc.pdf") return send(response, 200, "application/pdf", pdf);
+  if (path === "/forbidden") return send(response, 403, "text/plain", Buffer.from("forbidden\n"));
+  if (path === "/redirect") return redirect(response, url.searchParams.get("to") ?? "/");
+  if (path.startsWith("/redirect-loop/")) {
+    return redirect(response, `/redirect-loop/${Number(path.slice("/redirect-loop/".length)) + 1}`);
+  }
+  if (path === "/redirect-to-file") return redirect(response, "file:///etc/passwd");
+  send(response, 404, "text/plain", Buffer.from("not found\n"));
+}
+
+const server = createServer((request, response) => {
+  const url = new URL(request.url, "http://127.0.0.1");
+  cors(request, response);
+  if (request.method === "OPTIONS") {
+    response.writeHead(204);
+    response.end();
+    return;
+  }
+  if (url.pathname === "/hits") {
+    const path = url.searchParams.get("path") ?? "";
+    return send(response, 200, "application/json", Buffer.from(JSON.stringify({ path, hits: hits.get(path) ?? 0 })));
+  }
+  hits.set(url.pathname, (hits.get(url.pathname) ?? 0) + 1);
+  answer(request, response, url).catch((error) => send(response, 500, "text/plain", Buffer.from(String(error))));
+});
+
+server.listen(port, "127.0.0.1", () => {
+  process.stdout.write(`${server.address().port}\n`);
+});
+
+// A test that dies without stopping the server leaves it to the init process: go with it.
+const parent = process.ppid;
+setInterval(() => {
+  if (process.ppid !== parent) process.exit(0);
+}, 500).unref();
