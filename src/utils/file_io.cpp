@@ -44,8 +44,9 @@ Result<void> replace_file(const fs::path& target, std::string_view bytes, std::o
     ::unlink(temporary.c_str());
     return err(std::move(text));
   };
-  if (auto written = write_all(fd.get(), bytes); !written) return fail(written.error());
+  // The mode is set before any byte is written: a secret never sits in a file others may read.
   if (mode && ::fchmod(fd.get(), *mode) != 0) return fail(os_error_text(errno));
+  if (auto written = write_all(fd.get(), bytes); !written) return fail(written.error());
   // Flushed before the rename: after a crash the new name never points at unwritten blocks.
   if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
   if (const int closed = fd.close(); closed != 0) return fail(os_error_text(closed));
