@@ -4,13 +4,11 @@ import { useState, type FormEvent } from "react";
 import { useLocation } from "react-router";
 
 import { useUserStore } from "../lib/stores/user-store";
-import { Button } from "../ui/button";
-import { FormMessage } from "../ui/form-message";
-import { Input } from "../ui/input";
 import { AuthLayout } from "./auth-layout";
+import { EmailCodeFields } from "./email-code-fields";
 import { answerMessage, answerMsg, errorMessage, rejectionText } from "./failure-text";
-import { FormField } from "./form-field";
-import { SendCodeButton } from "./send-code-button";
+import { FormSubmit } from "./form-submit";
+import { InputField } from "./input-field";
 import { TextLink } from "./text-link";
 import { useCaptcha } from "./use-captcha";
 import { useEmailCode } from "./use-email-code";
@@ -70,16 +68,6 @@ export function Login({ onLoginSuccess }: LoginProps) {
     setMessage("");
   };
 
-  const sendCode = async () => {
-    if (!email.trim()) {
-      setMessage("请输入邮箱地址");
-      return;
-    }
-    setMessage("");
-    const failure = await codeSender.send(email);
-    if (failure) setMessage(failure);
-  };
-
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     setMessage("");
@@ -135,17 +123,16 @@ export function Login({ onLoginSuccess }: LoginProps) {
       <form className="flex flex-col gap-4" noValidate={mode === "email"} onSubmit={submit}>
         {mode === "password" ? (
           <>
-            <FormField id="login-username" label="账号">
-              <Input
-                id="login-username"
-                autoComplete="username"
-                placeholder="请输入您的账号..."
-                required
-                value={userName}
-                onChange={(event) => setUserName(event.target.value)}
-              />
-            </FormField>
-            <FormField
+            <InputField
+              id="login-username"
+              label="账号"
+              autoComplete="username"
+              placeholder="请输入您的账号..."
+              required
+              value={userName}
+              onChange={(event) => setUserName(event.target.value)}
+            />
+            <InputField
               id="login-password"
               label="密码"
               aside={
@@ -153,28 +140,23 @@ export function Login({ onLoginSuccess }: LoginProps) {
                   忘记密码?
                 </TextLink>
               }
-            >
-              <Input
-                id="login-password"
-                type="password"
-                autoComplete="current-password"
-                placeholder="••••••••"
-                required
-                value={password}
-                onChange={(event) => setPassword(event.target.value)}
-              />
-            </FormField>
-            <FormField id="login-captcha" label="验证码">
-              <div className="flex gap-3">
-                <Input
-                  id="login-captcha"
-                  autoComplete="off"
-                  placeholder="输入验证码"
-                  maxLength={5}
-                  required
-                  value={captchaText}
-                  onChange={(event) => setCaptchaText(event.target.value)}
-                />
+              type="password"
+              autoComplete="current-password"
+              placeholder="••••••••"
+              required
+              value={password}
+              onChange={(event) => setPassword(event.target.value)}
+            />
+            <InputField
+              id="login-captcha"
+              label="验证码"
+              autoComplete="off"
+              placeholder="输入验证码"
+              maxLength={5}
+              required
+              value={captchaText}
+              onChange={(event) => setCaptchaText(event.target.value)}
+              action={
                 <button
                   type="button"
                   title="点击刷新验证码"
@@ -188,42 +170,23 @@ export function Login({ onLoginSuccess }: LoginProps) {
                     <RefreshCw className="size-4 text-muted-foreground" aria-hidden />
                   )}
                 </button>
-              </div>
-            </FormField>
+              }
+            />
           </>
         ) : (
-          <>
-            <FormField id="login-email" label="邮箱">
-              <Input
-                id="login-email"
-                type="email"
-                autoComplete="email"
-                placeholder="请输入您的邮箱..."
-                value={email}
-                onChange={(event) => setEmail(event.target.value)}
-              />
-            </FormField>
-            <FormField id="login-email-code" label="验证码">
-              <div className="flex gap-3">
-                <Input
-                  id="login-email-code"
-                  autoComplete="one-time-code"
-                  placeholder="输入邮箱验证码"
-                  maxLength={6}
-                  value={emailCode}
-                  onChange={(event) => setEmailCode(event.target.value)}
-                />
-                <SendCodeButton sender={codeSender} onClick={() => void sendCode()} />
-              </div>
-            </FormField>
-          </>
+          <EmailCodeFields
+            emailId="login-email"
+            codeId="login-email-code"
+            email={email}
+            code={emailCode}
+            onEmailChange={setEmail}
+            onCodeChange={setEmailCode}
+            sender={codeSender}
+            onMessage={setMessage}
+          />
         )}
 
-        {message && <FormMessage>{message}</FormMessage>}
-
-        <Button type="submit" size="lg" className="w-full" disabled={busy}>
-          {busy ? "登录中..." : "立即登录"}
-        </Button>
+        <FormSubmit error={message} busy={busy} label="立即登录" busyLabel="登录中..." />
       </form>
     </AuthLayout>
   );

@@ -1,13 +1,13 @@
 import { useState, type ChangeEvent, type FormEvent } from "react";
 
 import { emailRegister } from "../lib/cloud/api";
-import { Button } from "../ui/button";
-import { FormMessage } from "../ui/form-message";
 import { Input } from "../ui/input";
 import { Spinner } from "../ui/spinner";
 import { AuthLayout } from "./auth-layout";
 import { answerMessage, errorMessage } from "./failure-text";
 import { FormField } from "./form-field";
+import { FormSubmit } from "./form-submit";
+import { InputField } from "./input-field";
 import { registerErrors, registerFieldError, type RegisterErrors, type RegisterField, type RegisterValues } from "./register-rules";
 import { SendCodeButton } from "./send-code-button";
 import { TextLink } from "./text-link";
@@ -87,13 +87,14 @@ export function Register() {
     }
   };
 
-  const field = (name: RegisterField) => ({
+  const inputProps = (name: RegisterField) => ({
     id: `register-${name}`,
     value: values[name],
     onChange: (event: ChangeEvent<HTMLInputElement>) => change(name, event.target.value),
     onBlur: () => check(name),
     "aria-invalid": errors[name] ? true : undefined,
   });
+  const field = (name: RegisterField, label: string) => ({ ...inputProps(name), label, error: errors[name] });
 
   return (
     <AuthLayout
@@ -108,16 +109,15 @@ export function Register() {
     >
       {/* The rules below judge every field; the browser's own checks would only repeat them. */}
       <form className="flex flex-col gap-4" noValidate onSubmit={submit}>
-        <FormField id="register-email" label="邮箱" error={errors.email}>
-          <Input {...field("email")} type="email" autoComplete="email" placeholder="请输入您的邮箱" />
-        </FormField>
+        <InputField {...field("email", "邮箱")} type="email" autoComplete="email" placeholder="请输入您的邮箱" />
 
-        <FormField id="register-code" label="邮箱验证码" error={errors.code}>
-          <div className="flex gap-3">
-            <Input {...field("code")} autoComplete="one-time-code" placeholder="输入邮箱验证码" maxLength={6} />
-            <SendCodeButton sender={codeSender} onClick={() => void sendCode()} />
-          </div>
-        </FormField>
+        <InputField
+          {...field("code", "邮箱验证码")}
+          autoComplete="one-time-code"
+          placeholder="输入邮箱验证码"
+          maxLength={6}
+          action={<SendCodeButton sender={codeSender} onClick={() => void sendCode()} />}
+        />
 
         <FormField
           id="register-inviteCode"
@@ -131,7 +131,7 @@ export function Register() {
         >
           <div className="relative">
             <Input
-              {...field("inviteCode")}
+              {...inputProps("inviteCode")}
               onChange={(event) => change("inviteCode", event.target.value.toUpperCase())}
               autoComplete="off"
               placeholder="请输入 8 位邀请码"
@@ -143,25 +143,14 @@ export function Register() {
           </div>
         </FormField>
 
-        <FormField id="register-userName" label="账号" error={errors.userName}>
-          <Input {...field("userName")} autoComplete="username" placeholder="2-20 个字符" maxLength={20} />
-        </FormField>
+        <InputField {...field("userName", "账号")} autoComplete="username" placeholder="2-20 个字符" maxLength={20} />
 
         <div className="grid grid-cols-2 gap-3">
-          <FormField id="register-password" label="密码" error={errors.password}>
-            <Input {...field("password")} type="password" autoComplete="new-password" placeholder="5-20 位" maxLength={20} />
-          </FormField>
-          <FormField id="register-confirmPassword" label="确认密码" error={errors.confirmPassword}>
-            <Input {...field("confirmPassword")} type="password" autoComplete="new-password" placeholder="再次输入" maxLength={20} />
-          </FormField>
+          <InputField {...field("password", "密码")} type="password" autoComplete="new-password" placeholder="5-20 位" maxLength={20} />
+          <InputField {...field("confirmPassword", "确认密码")} type="password" autoComplete="new-password" placeholder="再次输入" maxLength={20} />
         </div>
 
-        {formError && <FormMessage>{formError}</FormMessage>}
-        {success && <FormMessage tone="success">{success}</FormMessage>}
-
-        <Button type="submit" size="lg" className="w-full" disabled={busy}>
-          {busy ? "注册中..." : "立即注册"}
-        </Button>
+        <FormSubmit error={formError} success={success} busy={busy} label="立即注册" busyLabel="注册中..." />
       </form>
     </AuthLayout>
   );

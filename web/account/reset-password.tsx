@@ -1,13 +1,11 @@
 import { useState, type FormEvent } from "react";
 
 import { resetPassword } from "../lib/cloud/api";
-import { Button } from "../ui/button";
-import { FormMessage } from "../ui/form-message";
-import { Input } from "../ui/input";
 import { AuthLayout } from "./auth-layout";
+import { EmailCodeFields } from "./email-code-fields";
 import { answerMessage } from "./failure-text";
-import { FormField } from "./form-field";
-import { SendCodeButton } from "./send-code-button";
+import { FormSubmit } from "./form-submit";
+import { InputField } from "./input-field";
 import { TextLink } from "./text-link";
 import { useDelayedRedirect } from "./use-delayed-redirect";
 import { useEmailCode } from "./use-email-code";
@@ -22,16 +20,6 @@ export function ResetPassword() {
   const [busy, setBusy] = useState(false);
   const codeSender = useEmailCode("reset");
   const redirect = useDelayedRedirect();
-
-  const sendCode = async () => {
-    if (!email.trim()) {
-      setMessage("请输入邮箱地址");
-      return;
-    }
-    setMessage("");
-    const failure = await codeSender.send(email);
-    if (failure) setMessage(failure);
-  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -64,60 +52,39 @@ export function ResetPassword() {
       }
     >
       <form className="flex flex-col gap-4" onSubmit={submit}>
-        <FormField id="reset-email" label="邮箱">
-          <Input
-            id="reset-email"
-            type="email"
-            autoComplete="email"
-            placeholder="请输入您的邮箱..."
-            required
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-        </FormField>
-        <FormField id="reset-code" label="验证码">
-          <div className="flex gap-3">
-            <Input
-              id="reset-code"
-              autoComplete="one-time-code"
-              placeholder="输入邮箱验证码"
-              maxLength={6}
-              required
-              value={code}
-              onChange={(event) => setCode(event.target.value)}
-            />
-            <SendCodeButton sender={codeSender} onClick={() => void sendCode()} />
-          </div>
-        </FormField>
-        <FormField id="reset-new-password" label="新密码">
-          <Input
-            id="reset-new-password"
-            type="password"
-            autoComplete="new-password"
-            placeholder="请输入新密码"
-            required
-            value={newPassword}
-            onChange={(event) => setNewPassword(event.target.value)}
-          />
-        </FormField>
-        <FormField id="reset-confirm-password" label="确认密码">
-          <Input
-            id="reset-confirm-password"
-            type="password"
-            autoComplete="new-password"
-            placeholder="再次输入新密码"
-            required
-            value={confirmPassword}
-            onChange={(event) => setConfirmPassword(event.target.value)}
-          />
-        </FormField>
+        <EmailCodeFields
+          emailId="reset-email"
+          codeId="reset-code"
+          email={email}
+          code={code}
+          onEmailChange={setEmail}
+          onCodeChange={setCode}
+          sender={codeSender}
+          onMessage={setMessage}
+          required
+        />
+        <InputField
+          id="reset-new-password"
+          label="新密码"
+          type="password"
+          autoComplete="new-password"
+          placeholder="请输入新密码"
+          required
+          value={newPassword}
+          onChange={(event) => setNewPassword(event.target.value)}
+        />
+        <InputField
+          id="reset-confirm-password"
+          label="确认密码"
+          type="password"
+          autoComplete="new-password"
+          placeholder="再次输入新密码"
+          required
+          value={confirmPassword}
+          onChange={(event) => setConfirmPassword(event.target.value)}
+        />
 
-        {message && <FormMessage>{message}</FormMessage>}
-        {success && <FormMessage tone="success">{success}</FormMessage>}
-
-        <Button type="submit" size="lg" className="w-full" disabled={busy}>
-          {busy ? "重置中..." : "重置密码"}
-        </Button>
+        <FormSubmit error={message} success={success} busy={busy} label="重置密码" busyLabel="重置中..." />
       </form>
     </AuthLayout>
   );

@@ -1,6 +1,8 @@
 // Toasts and the modal questions. One host (DialogHost, mounted at the root) shows them; these
 // functions hand it each request through the slots it attaches. Without a host toasts are
 // dropped and the questions fall back to the browser's own.
+import type { PromptFields } from "../ui/prompt-dialog";
+
 export type ToastType = "success" | "error" | "info" | "warn";
 
 export interface Toast {
@@ -20,15 +22,15 @@ export interface PendingConfirm {
   resolve: (confirmed: boolean) => void;
 }
 
-export interface PendingPrompt {
+export type PromptOptions = PromptFields;
+
+/** A prompt on its way to the host, with every default filled in. */
+export interface PendingPrompt extends PromptFields {
   title: string;
-  message?: string;
   defaultValue: string;
-  placeholder?: string;
   confirmText: string;
   cancelText: string;
   minLength: number;
-  maxLength?: number;
   resolve: (value: string | null) => void;
 }
 
@@ -37,16 +39,6 @@ export interface ConfirmOptions {
   confirmText?: string;
   cancelText?: string;
   variant?: ConfirmVariant;
-}
-
-export interface PromptOptions {
-  message?: string;
-  defaultValue?: string;
-  placeholder?: string;
-  confirmText?: string;
-  cancelText?: string;
-  minLength?: number;
-  maxLength?: number;
 }
 
 export interface DialogHostSlots {

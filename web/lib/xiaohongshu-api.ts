@@ -3,6 +3,7 @@
 // blogger reads the memory client needs).
 import { localServiceUrl } from "./local-service-url";
 import { routedFetch } from "./routed-fetch";
+import { timeLimit } from "./time-limit";
 
 export type McpErrorCode = "MCP_UNREACHABLE" | "MCP_TIMEOUT" | "MCP_HTTP_ERROR" | "MCP_PARSE_ERROR";
 
@@ -81,22 +82,17 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
 
   for (let attempt = 0; attempt <= retries; attempt++) {
     const last = attempt === retries;
-    const controller = new AbortController();
-    let timedOut = false;
-    const timer = setTimeout(() => {
-      timedOut = true;
-      controller.abort();
-    }, timeout);
+    const limit = timeLimit(timeout);
     let response: Response;
     try {
       response = await routedFetch(address, {
         method,
         headers: { "Content-Type": "application/json" },
         body: options.data === undefined ? undefined : JSON.stringify(options.data),
-        signal: controller.signal,
+        signal: limit.signal,
       });
     } catch (error) {
-      lastError = timedOut
+      lastError = limit.expired
         ? new McpError("MCP_TIMEOUT", `请求超时（${timeout}ms）`)
         : new McpError("MCP_UNREACHABLE", `MCP 服务不可达: ${reasonText(error)}`);
       if (last) {
@@ -107,7 +103,7 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
       continue;
     } finally {
       // Only the status line is under the time-out; the body may take its time.
-      clearTimeout(timer);
+      limit.clear();
     }
 
     if (response.ok) {

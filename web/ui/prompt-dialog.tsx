@@ -4,9 +4,8 @@ import { Button } from "./button";
 import { Input } from "./input";
 import { Modal } from "./modal";
 
-export interface PromptDialogProps {
-  isOpen: boolean;
-  title?: string;
+/** What a prompt shows under its title and what text it accepts. */
+export interface PromptFields {
   message?: string;
   defaultValue?: string;
   placeholder?: string;
@@ -15,6 +14,11 @@ export interface PromptDialogProps {
   /** Confirming needs at least this many characters once the text is trimmed. */
   minLength?: number;
   maxLength?: number;
+}
+
+export interface PromptDialogProps extends PromptFields {
+  isOpen: boolean;
+  title?: string;
   /** Receives the text as typed, untrimmed. */
   onConfirm: (value: string) => void;
   onCancel: () => void;

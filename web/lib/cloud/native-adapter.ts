@@ -3,6 +3,7 @@
 // `code` decides, as the answer handling of the cloud client does.
 import { AxiosError, type AxiosAdapter, type AxiosRequestConfig, type AxiosResponse } from "axios";
 import { loadShellFetch } from "../shell";
+import { timeLimit } from "../time-limit";
 
 export const DEFAULT_CLOUD_TIMEOUT_MS = 60_000;
 
@@ -48,13 +49,8 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
   const headers = requestHeaders(config, isForm);
   const body = requestBody(config.data, headers);
   const timeoutMs = config.timeout || DEFAULT_CLOUD_TIMEOUT_MS;
-  const controller = new AbortController();
-  let timedOut = false;
-  const timer = setTimeout(() => {
-    timedOut = true;
-    controller.abort();
-  }, timeoutMs);
-  const onCallerAbort = () => controller.abort();
+  const limit = timeLimit(timeoutMs);
+  const onCallerAbort = () => limit.abort();
   config.signal?.addEventListener("abort", onCallerAbort);
 
   try {
@@ -62,7 +58,7 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
       method: (config.method ?? "GET").toUpperCase(),
       headers,
       body,
-      signal: controller.signal,
+      signal: limit.signal,
     });
     const data = await responseData(response, config.responseType);
     const answer: AxiosResponse = {
@@ -76,11 +72,11 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
     return answer;
   } catch (error) {
     // Failures carry the request (as axios's own transports do), so they can be told apart in logs.
-    if (timedOut) throw new AxiosError(`timeout of ${timeoutMs}ms exceeded`, "ECONNABORTED", config);
+    if (limit.expired) throw new AxiosError(`timeout of ${timeoutMs}ms exceeded`, "ECONNABORTED", config);
     if (error instanceof AxiosError) throw error;
     throw new AxiosError(error instanceof Error ? error.message : String(error), "ERR_NETWORK", config);
   } finally {
-    clearTimeout(timer);
+    limit.clear();
     config.signal?.removeEventListener("abort", onCallerAbort);
   }
 };
