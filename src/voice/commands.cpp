@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "utils/path_exists.hpp"
 #include "voice/quoted.hpp"
+#include "voice/say.hpp"
 #include "voice/wav.hpp"
 #include "workspace/utf8.hpp"
 
@@ -11,21 +13,11 @@ namespace tol_vane_desktop_lib::voice {
 namespace fs = std::filesystem;
 namespace {
 
-void say(const std::string& line) {
-  std::fprintf(stdout, "[Voice] %s\n", line.c_str());
-  std::fflush(stdout);
-}
-
 std::string seconds_text(std::size_t samples, std::uint32_t rate) {
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%.2f",
                 rate == 0 ? 0.0 : static_cast<double>(samples) / static_cast<double>(rate));
   return text.data();
-}
-
-bool path_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
 }
 
 }  // namespace
@@ -59,7 +51,7 @@ Result<Json> voice_model_info(const SearchRoots& roots) {
   if (!models) return err("Failed to get models directory");
   Json info = Json::object();
   info["downloadUrl"] = std::string(kModelDownloadUrl);
-  info["installed"] = path_exists(*models / kModelFile);
+  info["installed"] = utils::path_exists(*models / kModelFile);
   info["modelName"] = "SenseVoice-Small (INT8)";
   info["modelPath"] = workspace::utf8_lossy(models->string());
   info["modelSize"] = "226MB";
@@ -73,7 +65,7 @@ Result<bool> check_voice_model(AppHandle& app) {
   if (!models) return err("Failed to get models directory");
   const fs::path model = *models / kModelFile;
   say("Checking model at: " + debug_quoted(model.string()));
-  return path_exists(model);
+  return utils::path_exists(model);
 }
 
 }  // namespace tol_vane_desktop_lib::voice

@@ -1,28 +1,19 @@
 #include "voice/recogniser.hpp"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "process/run.hpp"
 #include "types/json.hpp"
+#include "utils/path_exists.hpp"
 #include "voice/quoted.hpp"
+#include "voice/say.hpp"
 #include "workspace/utf8.hpp"
 
 namespace tol_vane_desktop_lib::voice {
 namespace fs = std::filesystem;
 namespace {
-
-void say(const std::string& line) {
-  std::fprintf(stdout, "[Voice] %s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-bool path_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
 
 struct Candidate {
   fs::path path;
@@ -31,7 +22,7 @@ struct Candidate {
 
 std::optional<fs::path> first_existing(const std::vector<Candidate>& candidates) {
   for (const Candidate& candidate : candidates) {
-    if (path_exists(candidate.path)) {
+    if (utils::path_exists(candidate.path)) {
       say(candidate.line + debug_quoted(candidate.path.string()));
       return candidate.path;
     }
@@ -118,9 +109,9 @@ Result<std::string> recognize_speech(const SearchRoots& roots, const fs::path& w
     return err("sherpa-onnx executable not found");
   }
   const fs::path model = *models / kModelFile;
-  if (!path_exists(model)) return err("Voice model not found at: " + debug_quoted(model.string()));
+  if (!utils::path_exists(model)) return err("Voice model not found at: " + debug_quoted(model.string()));
   const fs::path tokens = *models / kTokensFile;
-  if (!path_exists(tokens)) return err("Tokens file not found at: " + debug_quoted(tokens.string()));
+  if (!utils::path_exists(tokens)) return err("Tokens file not found at: " + debug_quoted(tokens.string()));
 
   const std::vector<std::string> args{"--sense-voice-model=" + workspace::utf8_lossy(model.string()),
                                       "--tokens=" + workspace::utf8_lossy(tokens.string()), "--num-threads=4",

@@ -9,6 +9,7 @@
 #include "voice/portaudio_host.hpp"
 #include "voice/quoted.hpp"
 #include "voice/samples.hpp"
+#include "voice/say.hpp"
 #include "workspace/utf8.hpp"
 
 namespace tol_vane_desktop_lib::voice {
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kExcludedNames{
     "stereo mix", "立体声混音", "loopback", "what u hear", "cable output", "virtual", "voicemeeter"};
-
-void say(const std::string& line) {
-  std::fprintf(stdout, "[Voice] %s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 Result<std::unique_lock<std::mutex>> take(std::mutex& mutex) {
   try {

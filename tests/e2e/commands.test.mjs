@@ -1,25 +1,17 @@
 // Page-to-native calls through the page's bridge: answers, refusals and events.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { invoke, invokeOk, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
+import { invoke, invokeOk, suiteSession, toolPath } from "./support/app.mjs";
 import { pressKeys, waitForViewable } from "./support/desktop.mjs";
-import { Scope, sleep } from "./support/processes.mjs";
+import { sleep } from "./support/processes.mjs";
 
 describe("page-to-native calls", { timeout: 90_000 }, () => {
-  const scope = new Scope();
-  let sandbox;
-  let session;
-
-  before(async () => {
-    sandbox = await makeSandbox(scope);
-    ({ session } = await startAppSession(scope, sandbox));
-  });
-  after(() => scope.dispose());
+  const app = suiteSession();
 
   test("an application command answers with its value", async () => {
-    assert.equal(await invokeOk(session, "get_workdir_path"), join(sandbox.data, "Tolvane", "workdir"));
+    assert.equal(await invokeOk(app.session, "get_workdir_path"), join(app.sandbox.data, "Tolvane", "workdir"));
   });
 
   const refusals = [
@@ -51,30 +43,30 @@ describe("page-to-native calls", { timeout: 90_000 }, () => {
   ];
   for (const { name, command, args, error } of refusals) {
     test(`refuses ${name}`, async () => {
-      assert.deepEqual(await invoke(session, command, args), { ok: false, error });
+      assert.deepEqual(await invoke(app.session, command, args), { ok: false, error });
     });
   }
 
   test("still runs and answers after the refused exit", async () => {
-    assert.equal(await invokeOk(session, "get_workdir_path"), join(sandbox.data, "Tolvane", "workdir"));
+    assert.equal(await invokeOk(app.session, "get_workdir_path"), join(app.sandbox.data, "Tolvane", "workdir"));
   });
 
   test("allows the open dialog: it shows a chooser, and dismissing it answers null", async () => {
     const title = "选择要打开的文件 e2e";
-    await session.execute(
+    await app.session.execute(
       `window.__openAnswer = window.__TOLVANE_IPC__.invoke("plugin:dialog|open", { options: { title: arguments[0] } })
          .then((value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }));`,
       [title],
     );
     const chooser = await waitForViewable(title, 10_000);
     await pressKeys(chooser, "Escape");
-    const answer = await session.executeAsync(`window.__openAnswer.then(arguments[0]);`);
+    const answer = await app.session.executeAsync(`window.__openAnswer.then(arguments[0]);`);
     assert.deepEqual(answer, { ok: true, value: null });
   });
 
   test("an emitted event reaches a listener, and no longer after it unlistens", async () => {
     const payload = { text: "你好", count: 2, nested: [true, null] };
-    const heard = await session.executeAsync(
+    const heard = await app.session.executeAsync(
       `const [payload, done] = arguments;
        const ipc = window.__TOLVANE_IPC__;
        const heard = [];
@@ -100,16 +92,9 @@ describe("page-to-native calls", { timeout: 90_000 }, () => {
 // call must still go back to it on the main thread. The preloaded check reports every release
 // elsewhere, and holds each thread back after it posts to the main loop so a fault always shows.
 describe("answers from other threads", { timeout: 60_000 }, () => {
-  const scope = new Scope();
-  let driver;
-  let session;
-
-  before(async () => {
-    const sandbox = await makeSandbox(scope);
+  const app = suiteSession(async (sandbox) => {
     sandbox.env.LD_PRELOAD = toolPath("tolvane-e2e-main-thread-check.so");
-    ({ session, driver } = await startAppSession(scope, sandbox));
   });
-  after(() => scope.dispose());
 
   // Answered, well or not, from a run-time worker, after blocking work, and from the HTTP thread.
   const calls = [
@@ -119,8 +104,8 @@ describe("answers from other threads", { timeout: 60_000 }, () => {
   ];
   for (const { name, command, args } of calls) {
     test(`${name} leaves the page's reply to the main thread`, async () => {
-      const seen = driver.stderrText.length;
-      const answers = await session.executeAsync(
+      const seen = app.driver.stderrText.length;
+      const answers = await app.session.executeAsync(
         `const [command, args, done] = arguments;
          const calls = Array.from({ length: 20 }, () =>
            window.__TOLVANE_IPC__.invoke(command, args).then(() => "answered", () => "answered"));
@@ -129,8 +114,8 @@ describe("answers from other threads", { timeout: 60_000 }, () => {
       );
       assert.deepEqual(answers, Array(20).fill("answered"));
       await sleep(200); // a thread that let go late reports after the answer
-      assert.match(driver.stderrText, /tolvane-e2e-main-thread-check: watching/, "the check is not in the app");
-      assert.doesNotMatch(driver.stderrText.slice(seen), /released off the main thread/);
+      assert.match(app.driver.stderrText, /tolvane-e2e-main-thread-check: watching/, "the check is not in the app");
+      assert.doesNotMatch(app.driver.stderrText.slice(seen), /released off the main thread/);
     });
   }
 });

@@ -3,14 +3,13 @@
 // gone with every orderly exit, whether 否 in the close dialog or a SIGINT.
 import assert from "node:assert/strict";
 import { mkdir, readdir, readFile, symlink, writeFile } from "node:fs/promises";
-import { connect } from "node:net";
 import { dirname, join } from "node:path";
 import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { MAIN_WINDOW_TITLE, makeSandbox, startApp, startAppSession } from "./support/app.mjs";
+import { keepEvents, MAIN_WINDOW_TITLE, makeSandbox, startApp, startAppSession } from "./support/app.mjs";
 import { pressKeys, requestClose, waitForViewable } from "./support/desktop.mjs";
-import { eventually, scopeFor } from "./support/processes.mjs";
+import { eventually, portAnswers, scopeFor } from "./support/processes.mjs";
 
 const FAKES = join(dirname(fileURLToPath(import.meta.url)), "..", "fakes", "sidecars");
 const SIDECARS = [
@@ -22,17 +21,6 @@ const SIDECARS = [
 const PORTS = [18060, 18061, 18063, 18064, 7726];
 
 const statusText = (port) => `McpStatus { running: true, port: ${port}, url: "http://localhost:${port}/mcp" }`;
-
-function portAnswers(port) {
-  return new Promise((resolve) => {
-    const socket = connect({ host: "127.0.0.1", port });
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
-}
 
 async function listeningPorts() {
   const answers = await Promise.all(PORTS.map(portAnswers));
@@ -159,19 +147,19 @@ describe("the sidecars", { timeout: 120_000 }, () => {
       }
       const launched = Date.now();
       const { session } = await startAppSession(scope, sandbox);
-      const listening = await session.executeAsync(
-        `const [event, done] = arguments;
-         window.__heard = [];
-         window.__TOLVANE_IPC__.listen(event, (e) => window.__heard.push(e.payload))
-           .then(() => done(true), (error) => done(String(error)));`,
-        [event],
-      );
-      assert.equal(listening, true);
+      const reports = await keepEvents(session, event);
       assert.ok(Date.now() - launched < 3_000, "the page was not listening before the start-up task reported");
-      const heard = await eventually(event, () => session.execute(`return window.__heard.length > 0 && window.__heard;`), 20_000);
+      const heard = await eventually(
+        event,
+        async () => {
+          const events = await reports();
+          return events.length > 0 && events;
+        },
+        20_000,
+      );
       // Give a second report time to arrive; there must not be one.
       await new Promise((resolve) => setTimeout(resolve, 1_500));
-      const all = await session.execute(`return window.__heard;`);
+      const all = await reports();
       if (expected) {
         assert.deepEqual(all, expected);
       } else {

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, test } from "node:test";
 
-import { invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
+import { invokeOk, keepEvents, makeSandbox, startAppSession } from "./support/app.mjs";
 import { pressKeys, waitForViewable, waitUntilHidden, windowIds } from "./support/desktop.mjs";
 import { eventually, scopeFor, sleep } from "./support/processes.mjs";
 
@@ -36,15 +36,8 @@ async function appWithUpdateServer(t, manifest) {
   await chmod(join(bin, "xdg-open"), 0o755);
   sandbox.env.PATH = `${bin}:${sandbox.env.PATH}`;
   const { session } = await startAppSession(scope, sandbox);
-  const heard = await session.executeAsync(
-    `const done = arguments[0];
-     window.__updateResults = [];
-     window.__TOLVANE_IPC__.listen("update-result", (event) => window.__updateResults.push(event.payload))
-       .then(() => done(true), (error) => done(String(error)));`,
-  );
-  assert.equal(heard, true);
+  const updateResults = await keepEvents(session, "update-result");
   const openedUrls = async () => (await readFile(opened, "utf8").catch(() => "")).split("\n").filter(Boolean);
-  const updateResults = () => session.execute("return window.__updateResults;");
   return { session, openedUrls, updateResults };
 }
 

@@ -3,28 +3,16 @@
 // heard from, logged and stopped; and the token file the sidecars read.
 import assert from "node:assert/strict";
 import { copyFile, mkdir, readFile, stat, symlink, writeFile } from "node:fs/promises";
-import { connect } from "node:net";
 import { dirname, join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
-import { eventually, Scope } from "./support/processes.mjs";
+import { invokeOk, keepEvents, suiteSession } from "./support/app.mjs";
+import { eventually, portAnswers } from "./support/processes.mjs";
 
 const FAKE_SERVER = join(dirname(fileURLToPath(import.meta.url)), "..", "fakes", "agent-server", "index.cjs");
 const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
 const TOKEN = "e2e-令牌-42";
-
-function portAnswers(port) {
-  return new Promise((resolve) => {
-    const socket = connect({ host: "127.0.0.1", port });
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
-}
 
 function processExists(pid) {
   try {
@@ -49,49 +37,38 @@ async function makeResources(root, control) {
 }
 
 describe("the agent server", { timeout: 90_000 }, () => {
-  const scope = new Scope();
-  let sandbox;
-  let session;
   let serverDir;
-
-  before(async () => {
+  const app = suiteSession(async (sandbox) => {
     assert.equal(await portAnswers(7726), false, "port 7726 is taken before the test");
-    sandbox = await makeSandbox(scope);
     ({ resources: sandbox.env.TOLVANE_RESOURCE_DIR, serverDir } = await makeResources(sandbox.root, {
       lines: ["out:booting 启动", "err:warming up"],
     }));
-    ({ session } = await startAppSession(scope, sandbox));
   });
-  after(() => scope.dispose());
 
   test("starts with the token in its environment only, and the page hears that it started", async () => {
-    const listening = await session.executeAsync(
-      `const done = arguments[0];
-       window.__veyraStarted = [];
-       window.__TOLVANE_IPC__.listen("veyra-started", (event) => window.__veyraStarted.push(event.payload))
-         .then(() => done(true), (error) => done(String(error)));`,
-    );
-    assert.equal(listening, true);
-
+    const started = await keepEvents(app.session, "veyra-started");
     const config = { auth_token: TOKEN, api_key: "sk-e2e" };
-    assert.deepEqual(await invokeOk(session, "start_veyra_server", { config }), RUNNING);
+    assert.deepEqual(await invokeOk(app.session, "start_veyra_server", { config }), RUNNING);
     const heard = await eventually(
       "the veyra-started event",
-      () => session.execute(`return window.__veyraStarted.length > 0 && window.__veyraStarted;`),
+      async () => {
+        const events = await started();
+        return events.length > 0 && events;
+      },
       5_000,
     );
     assert.deepEqual(heard, [RUNNING]);
 
     const record = JSON.parse(await readFile(join(serverDir, "fake-record.json"), "utf8"));
     assert.equal(record.env.VEYRA_AUTH_TOKEN, TOKEN);
-    assert.equal(record.env.VEYRA_DATA_DIR, join(sandbox.data, "Tolvane"));
-    assert.equal(record.env.VEYRA_SKILLS_DIR, join(sandbox.env.TOLVANE_RESOURCE_DIR, "binaries", "skills"));
+    assert.equal(record.env.VEYRA_DATA_DIR, join(app.sandbox.data, "Tolvane"));
+    assert.equal(record.env.VEYRA_SKILLS_DIR, join(app.sandbox.env.TOLVANE_RESOURCE_DIR, "binaries", "skills"));
     assert.deepEqual(record.argv.slice(1), [join(serverDir, "index.cjs")]);
     assert.ok(!JSON.stringify(record).includes("sk-e2e"), "the api key reached the server");
   });
 
   test("its output lands in its log under a header, each line with its time", async () => {
-    const log = join(sandbox.data, "Tolvane", "logs", "veyra-server.log");
+    const log = join(app.sandbox.data, "Tolvane", "logs", "veyra-server.log");
     const text = await eventually(
       "the server's lines in its log",
       async () => {
@@ -115,32 +92,24 @@ describe("the agent server", { timeout: 90_000 }, () => {
 
   test("stops, leaving no process and no listener behind", async () => {
     const { pid } = JSON.parse(await readFile(join(serverDir, "fake-record.json"), "utf8"));
-    assert.equal(await invokeOk(session, "stop_veyra_server"), null);
+    assert.equal(await invokeOk(app.session, "stop_veyra_server"), null);
     assert.equal(await portAnswers(7726), false);
     await eventually("the end of the server process", () => !processExists(pid), 3_000);
-    assert.deepEqual(await invokeOk(session, "get_veyra_status"), { ...RUNNING, running: false });
+    assert.deepEqual(await invokeOk(app.session, "get_veyra_status"), { ...RUNNING, running: false });
   });
 });
 
 describe("the token file", { timeout: 60_000 }, () => {
-  const scope = new Scope();
-  let sandbox;
-  let session;
-
-  before(async () => {
-    sandbox = await makeSandbox(scope);
-    ({ session } = await startAppSession(scope, sandbox));
-  });
-  after(() => scope.dispose());
+  const app = suiteSession();
 
   test("holds exactly what the sidecars read, private to the user, and only an empty token once cleared", async () => {
-    const file = join(sandbox.home, ".tolvane", "token.json");
-    assert.equal(await invokeOk(session, "write_token_file", { token: 'e2e "引号" \\ 令牌' }), null);
+    const file = join(app.sandbox.home, ".tolvane", "token.json");
+    assert.equal(await invokeOk(app.session, "write_token_file", { token: 'e2e "引号" \\ 令牌' }), null);
     assert.equal(await readFile(file, "utf8"), '{"token":"e2e \\"引号\\" \\\\ 令牌"}');
     assert.equal((await stat(file)).mode & 0o777, 0o600);
     assert.equal((await stat(dirname(file))).mode & 0o777, 0o700);
 
-    assert.equal(await invokeOk(session, "clear_token_file"), null);
+    assert.equal(await invokeOk(app.session, "clear_token_file"), null);
     assert.equal(await readFile(file, "utf8"), '{"token":""}');
   });
 });

@@ -10,7 +10,10 @@
 // log and the state (captcha texts, e-mail codes, live tokens).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { createServer } from "node:http";
-import { pathToFileURL } from "node:url";
+
+import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
+import { closeOnSignals, isProgram, portArgument } from "./support/program.mjs";
+import { queueScripted, takeScripted } from "./support/scripted.mjs";
 
 const API = "/prod-api";
 const SECRET = "tolvane-fake-cloud";
@@ -37,27 +40,13 @@ const ok = (fields = {}) => ({ code: 200, msg: "操作成功", ...fields });
 const refused = (message, code = 500) => ({ code, msg: message, message });
 const signedOut = () => ({ code: 401, msg: "认证失败，无法访问系统资源", message: "认证失败，无法访问系统资源" });
 
-function corsHeaders(request) {
-  const origin = request.headers.origin;
-  const headers = {
-    "Access-Control-Allow-Origin": origin || "*",
-    "Access-Control-Allow-Methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
-    // The client's marker headers (isToken, repeatSubmit) travel with its requests.
-    "Access-Control-Allow-Headers": ["Content-Type, Authorization, isToken, repeatSubmit", request.headers["access-control-request-headers"]]
-      .filter(Boolean)
-      .join(", "),
-    "Access-Control-Max-Age": "600",
-    Vary: "Origin",
-  };
-  if (origin) headers["Access-Control-Allow-Credentials"] = "true";
-  return headers;
-}
-
-async function readBody(request) {
-  const chunks = [];
-  for await (const chunk of request) chunks.push(chunk);
-  return Buffer.concat(chunks);
-}
+const corsOptions = (request) => ({
+  // The client's marker headers (isToken, repeatSubmit) travel with its requests.
+  headers: ["Content-Type, Authorization, isToken, repeatSubmit", request.headers["access-control-request-headers"]]
+    .filter(Boolean)
+    .join(", "),
+  credentials: true,
+});
 
 // The parts of a multipart body: name, file name and size, and the text of plain fields.
 function multipartParts(contentType, body) {
@@ -86,12 +75,7 @@ function parseBody(request, raw) {
   const type = request.headers["content-type"] ?? "";
   if (raw.length === 0) return null;
   if (type.includes("multipart/form-data")) return { parts: multipartParts(type, raw) };
-  const text = raw.toString("utf8");
-  try {
-    return JSON.parse(text);
-  } catch {
-    return text;
-  }
+  return parseJsonOrText(raw.toString("utf8"));
 }
 
 function defaultQuota() {
@@ -158,15 +142,6 @@ class CloudState {
     return true;
   }
 
-  // The next scripted answer for this request, used up as it is taken.
-  takeScript(method, path) {
-    const index = this.scripts.findIndex((script) => script.path === path && (!script.method || script.method === method));
-    if (index < 0) return null;
-    const script = this.scripts[index];
-    script.times -= 1;
-    if (script.times <= 0) this.scripts.splice(index, 1);
-    return script;
-  }
 }
 
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
@@ -294,35 +269,6 @@ function routes(options) {
   };
 }
 
-function findRoute(table, method, path) {
-  for (const [pattern, handler] of Object.entries(table)) {
-    const [routeMethod, routePath] = pattern.split(" ");
-    if (routeMethod !== method) continue;
-    const want = routePath.split("/");
-    const have = path.split("/");
-    if (want.length !== have.length) continue;
-    const params = {};
-    const matches = want.every((segment, i) => {
-      if (segment.startsWith(":")) {
-        params[segment.slice(1)] = decodeURIComponent(have[i]);
-        return true;
-      }
-      return segment === have[i];
-    });
-    if (matches) return { handler, params };
-  }
-  return null;
-}
-
-function send(response, request, status, body) {
-  const text = typeof body === "string" ? body : JSON.stringify(body);
-  response.writeHead(status, {
-    ...corsHeaders(request),
-    "Content-Type": typeof body === "string" ? "text/plain; charset=utf-8" : "application/json; charset=utf-8",
-  });
-  response.end(text);
-}
-
 // The control API: reset, script, seed, log and state.
 function control(state, method, path, body) {
   if (method === "POST" && path === "/__fake/reset") {
@@ -331,11 +277,7 @@ function control(state, method, path, body) {
   }
   if (method === "POST" && path === "/__fake/script") {
     // {path ("/login", under /prod-api), method?, status?, code?, message?, body?, times?, delayMs?}
-    const scripts = Array.isArray(body) ? body : [body];
-    for (const script of scripts) {
-      if (!script?.path) return { status: 400, body: { error: "a script needs a path" } };
-      state.scripts.push({ times: 1, ...script, method: script.method?.toUpperCase() });
-    }
+    if (!queueScripted(state.scripts, body, { times: 1 })) return { status: 400, body: { error: "a script needs a path" } };
     return { scripts: state.scripts.length };
   }
   if (method === "POST" && path === "/__fake/seed") {
@@ -356,19 +298,17 @@ export async function startCloudBackend(options = {}) {
   const table = routes(options);
   const server = createServer(async (request, response) => {
     try {
+      addCorsHeaders(request, response, corsOptions(request));
+      if (answerPreflight(request, response)) return;
       const url = new URL(request.url, "http://fake");
-      if (request.method === "OPTIONS") {
-        response.writeHead(204, corsHeaders(request)).end();
-        return;
-      }
       const body = parseBody(request, await readBody(request));
       if (url.pathname.startsWith("/__fake/")) {
         const answer = control(state, request.method, url.pathname, body);
-        send(response, request, answer.status ?? 200, answer.body ?? answer);
+        sendBody(response, answer.status ?? 200, answer.body ?? answer);
         return;
       }
       if (!url.pathname.startsWith(`${API}/`)) {
-        send(response, request, 404, { error: "not found" });
+        sendBody(response, 404, { error: "not found" });
         return;
       }
       const path = url.pathname.slice(API.length);
@@ -381,26 +321,26 @@ export async function startCloudBackend(options = {}) {
         body,
         time: Date.now(),
       });
-      const script = state.takeScript(request.method, path);
+      const script = takeScripted(state.scripts, request.method, path);
       if (script) {
         if (script.delayMs) await new Promise((resolve) => setTimeout(resolve, script.delayMs));
         const scripted = script.body ?? { code: script.code ?? 200, msg: script.message ?? "", message: script.message ?? "" };
-        send(response, request, script.status ?? 200, scripted);
+        sendBody(response, script.status ?? 200, scripted);
         return;
       }
       const route = findRoute(table, request.method, path);
       if (!route) {
-        send(response, request, 404, { code: 404, msg: `请求地址'${path}'不存在` });
+        sendBody(response, 404, { code: 404, msg: `请求地址'${path}'不存在` });
         return;
       }
       const answer = await route.handler(state, body, request, route.params);
-      send(response, request, 200, answer);
+      sendBody(response, 200, answer);
     } catch (error) {
-      if (!response.headersSent) send(response, request, 500, { code: 500, msg: String(error), message: String(error) });
+      if (!response.headersSent) sendBody(response, 500, { code: 500, msg: String(error), message: String(error) });
     }
   });
   const host = options.host ?? "127.0.0.1";
-  await new Promise((resolve, reject) => server.once("error", reject).listen(options.port ?? 0, host, resolve));
+  await listen(server, options.port ?? 0, host);
   const origin = `http://${host}:${server.address().port}`;
   return {
     origin,
@@ -412,24 +352,16 @@ export async function startCloudBackend(options = {}) {
     },
     reset: () => state.reset(),
     script: (...scripts) => control(state, "POST", "/__fake/script", scripts),
-    close: () =>
-      new Promise((resolve) => {
-        server.closeAllConnections();
-        server.close(() => resolve());
-      }),
+    close: () => closeServer(server),
   };
 }
 
-function portArgument() {
-  const flag = process.argv.indexOf("--port");
-  const text = flag >= 0 ? process.argv[flag + 1] : process.argv[2] && /^\d+$/.test(process.argv[2]) ? process.argv[2] : process.env.FAKE_CLOUD_PORT;
-  return text === undefined ? 18071 : Number(text);
-}
-
-if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
-  const backend = await startCloudBackend({ port: portArgument(), emailCode: process.env.FAKE_CLOUD_EMAIL_CODE, captchaText: process.env.FAKE_CLOUD_CAPTCHA });
+if (isProgram(import.meta.url)) {
+  const backend = await startCloudBackend({
+    port: portArgument("FAKE_CLOUD_PORT", 18071),
+    emailCode: process.env.FAKE_CLOUD_EMAIL_CODE,
+    captchaText: process.env.FAKE_CLOUD_CAPTCHA,
+  });
   console.log(`cloud backend stand-in listening on ${backend.apiBase}`);
-  const stop = () => backend.close().then(() => process.exit(0));
-  process.on("SIGINT", stop);
-  process.on("SIGTERM", stop);
+  closeOnSignals(backend);
 }

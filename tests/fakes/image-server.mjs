@@ -16,6 +16,9 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { basename, extname, join } from "node:path";
 
+import { addCorsHeaders, answerPreflight, answerRedirect, redirect, sendBytes } from "./support/http.mjs";
+import { serveForParent } from "./support/program.mjs";
+
 const folder = process.argv[2] ?? process.cwd();
 const port = Number(process.argv[3] ?? 0);
 const hits = new Map();
@@ -37,67 +40,36 @@ const pdf = Buffer.from(
     "trailer <</Root 1 0 R>>\n%%EOF\n",
 );
 
-function cors(request, response) {
-  response.setHeader("Access-Control-Allow-Origin", request.headers.origin ?? "*");
-  response.setHeader("Access-Control-Allow-Methods", "GET, OPTIONS");
-  response.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization");
-}
-
-function send(response, status, type, body) {
-  response.writeHead(status, { "Content-Type": type, "Content-Length": body.length });
-  response.end(body);
-}
-
-function redirect(response, location) {
-  response.writeHead(302, { Location: location, "Content-Length": 0 });
-  response.end();
-}
-
 async function answer(request, response, url) {
   const path = url.pathname;
   if (path.startsWith("/files/")) {
     const name = basename(decodeURIComponent(path.slice("/files/".length)));
     try {
       const body = await readFile(join(folder, name));
-      send(response, 200, types[extname(name).toLowerCase()] ?? "application/octet-stream", body);
+      sendBytes(response, 200, types[extname(name).toLowerCase()] ?? "application/octet-stream", body);
     } catch {
-      send(response, 404, "text/plain", Buffer.from("no such file\n"));
+      sendBytes(response, 404, "text/plain", "no such file\n");
     }
     return;
   }
-  if (path === "/not-image.png") return send(response, 200, "image/png", Buffer.from("this is not a picture\n"));
-  if (path === "/doc.pdf") return send(response, 200, "application/pdf", pdf);
-  if (path === "/forbidden") return send(response, 403, "text/plain", Buffer.from("forbidden\n"));
-  if (path === "/redirect") return redirect(response, url.searchParams.get("to") ?? "/");
-  if (path.startsWith("/redirect-loop/")) {
-    return redirect(response, `/redirect-loop/${Number(path.slice("/redirect-loop/".length)) + 1}`);
-  }
+  if (path === "/not-image.png") return sendBytes(response, 200, "image/png", "this is not a picture\n");
+  if (path === "/doc.pdf") return sendBytes(response, 200, "application/pdf", pdf);
+  if (path === "/forbidden") return sendBytes(response, 403, "text/plain", "forbidden\n");
+  if (answerRedirect(response, url)) return;
   if (path === "/redirect-to-file") return redirect(response, "file:///etc/passwd");
-  send(response, 404, "text/plain", Buffer.from("not found\n"));
+  sendBytes(response, 404, "text/plain", "not found\n");
 }
 
 const server = createServer((request, response) => {
   const url = new URL(request.url, "http://127.0.0.1");
-  cors(request, response);
-  if (request.method === "OPTIONS") {
-    response.writeHead(204);
-    response.end();
-    return;
-  }
+  addCorsHeaders(request, response, { methods: "GET, OPTIONS" });
+  if (answerPreflight(request, response)) return;
   if (url.pathname === "/hits") {
     const path = url.searchParams.get("path") ?? "";
-    return send(response, 200, "application/json", Buffer.from(JSON.stringify({ path, hits: hits.get(path) ?? 0 })));
+    return sendBytes(response, 200, "application/json", JSON.stringify({ path, hits: hits.get(path) ?? 0 }));
   }
   hits.set(url.pathname, (hits.get(url.pathname) ?? 0) + 1);
-  answer(request, response, url).catch((error) => send(response, 500, "text/plain", Buffer.from(String(error))));
+  answer(request, response, url).catch((error) => sendBytes(response, 500, "text/plain", String(error)));
 });
 
-server.listen(port, "127.0.0.1", () => {
-  process.stdout.write(`${server.address().port}\n`);
-});
-
-// A test that dies without stopping the server leaves it to the init process: go with it.
-const parent = process.ppid;
-setInterval(() => {
-  if (process.ppid !== parent) process.exit(0);
-}, 500).unref();
+serveForParent(server, port);

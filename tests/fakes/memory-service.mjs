@@ -9,19 +9,12 @@
 // forMs?}: the port is closed, control API included, until forMs have passed or the importing
 // test calls up()).
 import { createServer } from "node:http";
-import { pathToFileURL } from "node:url";
+
+import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen as listenOn, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
+import { closeOnSignals, isProgram, portArgument } from "./support/program.mjs";
+import { queueScripted, takeScripted } from "./support/scripted.mjs";
 
 const DEFAULT_PORT = 18064;
-
-function corsHeaders(request) {
-  return {
-    "Access-Control-Allow-Origin": request.headers.origin || "*",
-    "Access-Control-Allow-Methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
-    "Access-Control-Allow-Headers": "Content-Type, Authorization",
-    "Access-Control-Max-Age": "600",
-    Vary: "Origin",
-  };
-}
 
 function today() {
   return new Date().toISOString().slice(0, 10);
@@ -85,15 +78,6 @@ class MemoryState {
       failures: this.failures,
       refusing: this.refusing,
     };
-  }
-
-  failureFor(method, path) {
-    const index = this.failures.findIndex((failure) => failure.path === path && (!failure.method || failure.method === method));
-    if (index < 0) return null;
-    const failure = this.failures[index];
-    failure.times -= 1;
-    if (failure.times <= 0) this.failures.splice(index, 1);
-    return failure;
   }
 }
 
@@ -180,45 +164,6 @@ const ROUTES = {
   },
 };
 
-function findRoute(method, path) {
-  for (const [pattern, handler] of Object.entries(ROUTES)) {
-    const [routeMethod, routePath] = pattern.split(" ");
-    if (routeMethod !== method) continue;
-    const want = routePath.split("/");
-    const have = path.split("/");
-    if (want.length !== have.length) continue;
-    const params = {};
-    const matches = want.every((segment, i) => {
-      if (!segment.startsWith(":")) return segment === have[i];
-      params[segment.slice(1)] = decodeURIComponent(have[i]);
-      return true;
-    });
-    if (matches) return { handler, params };
-  }
-  return null;
-}
-
-async function readJson(request) {
-  const chunks = [];
-  for await (const chunk of request) chunks.push(chunk);
-  const text = Buffer.concat(chunks).toString("utf8");
-  if (!text) return null;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return text;
-  }
-}
-
-function send(response, request, status, body) {
-  const text = typeof body === "string" ? body : JSON.stringify(body);
-  response.writeHead(status, {
-    ...corsHeaders(request),
-    "Content-Type": typeof body === "string" ? "text/plain; charset=utf-8" : "application/json; charset=utf-8",
-  });
-  response.end(text);
-}
-
 export async function startMemoryService(options = {}) {
   const state = new MemoryState();
   state.seed(options.seed);
@@ -228,45 +173,43 @@ export async function startMemoryService(options = {}) {
   let revival = null;
 
   const handle = async (request, response) => {
+    addCorsHeaders(request, response);
     const url = new URL(request.url, "http://fake");
     const isControl = url.pathname.startsWith("/__fake/");
     if (state.refusing && !isControl) {
       request.socket.destroy();
       return;
     }
-    if (request.method === "OPTIONS") {
-      response.writeHead(204, corsHeaders(request)).end();
-      return;
-    }
-    const body = await readJson(request);
+    if (answerPreflight(request, response)) return;
+    const body = parseJsonOrText((await readBody(request)).toString("utf8"));
     if (isControl) {
       const answer = await control(request.method, url.pathname, body);
-      send(response, request, answer.status ?? 200, answer.body ?? answer);
+      sendBody(response, answer.status ?? 200, answer.body ?? answer);
       return;
     }
     state.log.push({ method: request.method, path: url.pathname, query: Object.fromEntries(url.searchParams), url: request.url, body, time: Date.now() });
-    const failure = state.failureFor(request.method, url.pathname);
+    const failure = takeScripted(state.failures, request.method, url.pathname);
     if (failure) {
-      send(response, request, failure.status ?? 500, failure.body ?? "");
+      sendBody(response, failure.status ?? 500, failure.body ?? "");
       return;
     }
-    const route = findRoute(request.method, url.pathname);
+    const route = findRoute(ROUTES, request.method, url.pathname);
     if (!route) {
-      send(response, request, 404, "not found");
+      sendBody(response, 404, "not found");
       return;
     }
     const answer = route.handler(state, body, route.params, url.searchParams);
-    if (answer && typeof answer.status === "number" && "body" in answer) send(response, request, answer.status, answer.body);
-    else send(response, request, 200, answer);
+    if (answer && typeof answer.status === "number" && "body" in answer) sendBody(response, answer.status, answer.body);
+    else sendBody(response, 200, answer);
   };
 
   async function listen() {
     const next = createServer((request, response) => {
       handle(request, response).catch((error) => {
-        if (!response.headersSent) send(response, request, 500, { error: String(error) });
+        if (!response.headersSent) sendBody(response, 500, { error: String(error) });
       });
     });
-    await new Promise((resolve, reject) => next.once("error", reject).listen(port, host, resolve));
+    await listenOn(next, port, host);
     port = next.address().port;
     server = next;
   }
@@ -274,11 +217,7 @@ export async function startMemoryService(options = {}) {
   async function stop() {
     const current = server;
     server = null;
-    if (!current) return;
-    await new Promise((resolve) => {
-      current.closeAllConnections();
-      current.close(() => resolve());
-    });
+    if (current) await closeServer(current);
   }
 
   async function up() {
@@ -312,11 +251,7 @@ export async function startMemoryService(options = {}) {
     }
     if (method === "POST" && path === "/__fake/fail") {
       // {path, method?, status, body (text or JSON), times? (default: until cleared)}
-      const failures = Array.isArray(body) ? body : [body];
-      for (const failure of failures) {
-        if (!failure?.path) return { status: 400, body: { error: "a failure needs a path" } };
-        state.failures.push({ times: Infinity, ...failure, method: failure.method?.toUpperCase() });
-      }
+      if (!queueScripted(state.failures, body, { times: Infinity })) return { status: 400, body: { error: "a failure needs a path" } };
       return { failures: state.failures.length };
     }
     if (method === "POST" && path === "/__fake/clear-failures") {
@@ -363,18 +298,10 @@ export async function startMemoryService(options = {}) {
   };
 }
 
-function portArgument() {
-  const flag = process.argv.indexOf("--port");
-  const text = flag >= 0 ? process.argv[flag + 1] : /^\d+$/.test(process.argv[2] ?? "") ? process.argv[2] : process.env.FAKE_MEMORY_PORT;
-  return text === undefined ? DEFAULT_PORT : Number(text);
-}
-
-if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
-  const service = await startMemoryService({ port: portArgument() });
+if (isProgram(import.meta.url)) {
+  const service = await startMemoryService({ port: portArgument("FAKE_MEMORY_PORT", DEFAULT_PORT) });
   console.log(`memory service stand-in listening on ${service.origin}`);
   // A stopped port leaves nothing else to keep the process alive until it comes back.
   setInterval(() => {}, 1 << 30);
-  const stop = () => service.close().then(() => process.exit(0));
-  process.on("SIGINT", stop);
-  process.on("SIGTERM", stop);
+  closeOnSignals(service);
 }

@@ -13,6 +13,9 @@
 //   GET /redirect-loop/<n>             302 to /redirect-loop/<n + 1>, without end
 import { createServer } from "node:http";
 
+import { addCorsHeaders, answerPreflight, answerRedirect, readBody, sendBytes } from "./support/http.mjs";
+import { serveForParent } from "./support/program.mjs";
+
 const MANIFEST_PATH = "/tolvane-desktop/update.json";
 
 const port = Number(process.argv[2] ?? 0);
@@ -22,75 +25,37 @@ let scripted = {
 };
 let hits = 0;
 
-function cors(request, response) {
-  response.setHeader("Access-Control-Allow-Origin", request.headers.origin ?? "*");
-  response.setHeader("Access-Control-Allow-Methods", "GET, PUT, OPTIONS");
-  response.setHeader("Access-Control-Allow-Headers", "Content-Type, Authorization");
-}
-
-function send(response, status, type, body) {
-  const bytes = Buffer.from(body);
-  response.writeHead(status, { "Content-Type": type, "Content-Length": bytes.length });
-  response.end(bytes);
-}
-
-function redirect(response, location) {
-  response.writeHead(302, { Location: location, "Content-Length": 0 });
-  response.end();
-}
-
-async function readBody(request) {
-  const chunks = [];
-  for await (const chunk of request) chunks.push(chunk);
-  return Buffer.concat(chunks).toString("utf8");
-}
-
 async function answer(request, response, url) {
   const path = url.pathname;
   if (path === "/script" && request.method === "PUT") {
-    const script = JSON.parse(await readBody(request));
+    const script = JSON.parse((await readBody(request)).toString("utf8"));
     scripted = {
       status: Number(script.status ?? 200),
       body: "manifest" in script ? JSON.stringify(script.manifest) : String(script.body ?? ""),
     };
-    return send(response, 204, "text/plain", "");
+    return sendBytes(response, 204, "text/plain", "");
   }
   if (path === MANIFEST_PATH) {
     hits += 1;
-    return send(response, scripted.status, "application/json", scripted.body);
+    return sendBytes(response, scripted.status, "application/json", scripted.body);
   }
-  if (path === "/hits") return send(response, 200, "application/json", JSON.stringify({ hits }));
-  if (path === "/big") return send(response, 200, "application/json", " ".repeat(Number(url.searchParams.get("bytes"))));
+  if (path === "/hits") return sendBytes(response, 200, "application/json", JSON.stringify({ hits }));
+  if (path === "/big") return sendBytes(response, 200, "application/json", " ".repeat(Number(url.searchParams.get("bytes"))));
   if (path === "/cut") {
     response.writeHead(200, { "Content-Type": "application/json", "Content-Length": 100 });
     response.write('{"version"');
     setTimeout(() => response.destroy(), 50);
     return;
   }
-  if (path === "/redirect") return redirect(response, url.searchParams.get("to") ?? "/");
-  if (path.startsWith("/redirect-loop/")) {
-    return redirect(response, `/redirect-loop/${Number(path.slice("/redirect-loop/".length)) + 1}`);
-  }
-  send(response, 404, "text/plain", "not found\n");
+  if (answerRedirect(response, url)) return;
+  sendBytes(response, 404, "text/plain", "not found\n");
 }
 
 const server = createServer((request, response) => {
   const url = new URL(request.url, "http://127.0.0.1");
-  cors(request, response);
-  if (request.method === "OPTIONS") {
-    response.writeHead(204);
-    response.end();
-    return;
-  }
-  answer(request, response, url).catch((error) => send(response, 500, "text/plain", String(error)));
+  addCorsHeaders(request, response, { methods: "GET, PUT, OPTIONS" });
+  if (answerPreflight(request, response)) return;
+  answer(request, response, url).catch((error) => sendBytes(response, 500, "text/plain", String(error)));
 });
 
-// A test that dies without stopping us must not leave us behind.
-const parent = process.ppid;
-setInterval(() => {
-  if (process.ppid !== parent) process.exit(0);
-}, 500).unref();
-
-server.listen(port, "127.0.0.1", () => {
-  process.stdout.write(`${server.address().port}\n`);
-});
+serveForParent(server, port);

@@ -49,11 +49,10 @@ std::optional<int> wait_for_exit(FakeAppHandle& app) {
 TEST(CloseDialog, AsksTheFixedQuestionWithYesAndNo) {
   FakeAppHandle app;
   on_close_requested(app);
-  ASSERT_EQ(app.dialogs.size(), 1u);
-  EXPECT_EQ(app.dialogs[0].title, "关闭确认");
-  EXPECT_EQ(app.dialogs[0].message, "是否最小化到系统托盘？\n\n「是」最小化到托盘\n「否」直接退出程序");
-  EXPECT_EQ(app.dialogs[0].yes_label, "是");
-  EXPECT_EQ(app.dialogs[0].no_label, "否");
+  EXPECT_EQ(
+      app.dialogs,
+      (std::vector<tol_vane_desktop_lib::MessageDialog>{
+          {"关闭确认", "是否最小化到系统托盘？\n\n「是」最小化到托盘\n「否」直接退出程序", "是", "否"}}));
 }
 
 TEST(CloseDialog, YesHidesAndKeepsRunning) {

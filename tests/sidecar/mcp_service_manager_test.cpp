@@ -27,9 +27,11 @@ using StartResult = Result<types::McpStatus>;
 
 constexpr const char* kScript = "svc-node/index.cjs";
 
-// The readiness wait and the reclaim at a tenth of their pace, so the cases stay short.
+// The probes and the reclaim at a tenth of their pace, so the cases stay short. The readiness
+// wait stays long (10 s): node itself may take a second to start on a loaded machine; the cases
+// about the time-out set their own.
 constexpr ManagerTiming kFast{.probe_interval = 50ms,
-                              .readiness_probes = 20,
+                              .readiness_probes = 200,
                               .exit_check_every = 4,
                               .reclaim_waits = 10,
                               .stop_lock_wait = 300ms,

@@ -111,3 +111,17 @@ std::optional<int> FakeAppHandle::exit_code() const {
 }
 
 }  // namespace tolvane_test
+
+namespace tol_vane_desktop_lib {
+
+bool operator==(const MessageDialog& a, const MessageDialog& b) {
+  return a.title == b.title && a.message == b.message && a.yes_label == b.yes_label &&
+         a.no_label == b.no_label;
+}
+
+void PrintTo(const MessageDialog& dialog, std::ostream* os) {
+  *os << "{title \"" << dialog.title << "\", message \"" << dialog.message << "\", yes \"" << dialog.yes_label
+      << "\", no \"" << dialog.no_label << "\"}";
+}
+
+}  // namespace tol_vane_desktop_lib

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,3 +74,13 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
 };
 
 }  // namespace tolvane_test
+
+namespace tol_vane_desktop_lib {
+
+// Beside the dialog's own namespace, where argument lookup finds them: a test compares the
+// dialogs a fake was asked with the ones it expects in one expectation, and reads them when
+// they differ.
+bool operator==(const MessageDialog& a, const MessageDialog& b);
+void PrintTo(const MessageDialog& dialog, std::ostream* os);
+
+}  // namespace tol_vane_desktop_lib

@@ -5,6 +5,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <chrono>
+#include <utility>
 
 #include "fake_app_handle.hpp"
 #include "system/update_info.hpp"
@@ -26,8 +27,16 @@ unsigned short closed_port() {
   return acceptor.local_endpoint().port();
 }
 
-Result<std::string> check(FakeAppHandle& app, bool silent, const std::string& url) {
-  return app.runtime().block_on(check_for_updates_at(app, silent, url));
+// A check's answer and the lines it printed, which stay out of the test's own output.
+struct Checked {
+  Result<std::string> answer;
+  std::string printed;
+};
+
+Checked check(FakeAppHandle& app, bool silent, const std::string& url) {
+  testing::internal::CaptureStdout();
+  auto answer = app.runtime().block_on(check_for_updates_at(app, silent, url));
+  return {std::move(answer), testing::internal::GetCapturedStdout()};
 }
 
 TEST(CompareVersions, Table) {
@@ -147,9 +156,7 @@ TEST_P(Check, AnswersAndDialogs) {
   const CheckCase& c = GetParam();
   UpdateServer server(c.body, c.status);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  const auto answer = check(app, c.silent, server.url());
-  testing::internal::GetCapturedStdout();
+  const auto answer = check(app, c.silent, server.url()).answer;
   ASSERT_EQ(answer.ok(), c.ok) << (answer ? *answer : answer.error());
   EXPECT_EQ(answer ? *answer : answer.error(), c.answer);
   EXPECT_EQ(app.dialogs.size(), c.questions);
@@ -180,34 +187,31 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// What every check that heard from the server prints first.
+const std::string kCheckingLines = "[Updater] Checking for updates...\n[Updater] Current version: 0.9.2\n";
+
 TEST(CheckOutput, LinesOfANewerVersion) {
   UpdateServer server(manifest("0.9.10", kLinuxAddress), 200);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(check(app, false, server.url()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[Updater] Checking for updates...\n"
-            "[Updater] Current version: 0.9.2\n"
-            "[Updater] Latest version: 0.9.10\n"
-            "[Updater] New version available!\n"
-            "[Updater] Download URL for linux: https://d/linux.deb\n");
-  ASSERT_EQ(app.dialogs.size(), 1u);
-  EXPECT_EQ(app.dialogs[0].title, "发现新版本");
-  EXPECT_EQ(app.dialogs[0].message, "发现新版本 0.9.10\n\n修复若干问题\n\n是否打开浏览器下载新版本？");
-  EXPECT_EQ(app.dialogs[0].yes_label, "确定");
-  EXPECT_EQ(app.dialogs[0].no_label, "取消");
+  const auto checked = check(app, false, server.url());
+  ASSERT_TRUE(checked.answer);
+  EXPECT_EQ(checked.printed, kCheckingLines +
+                                 "[Updater] Latest version: 0.9.10\n"
+                                 "[Updater] New version available!\n"
+                                 "[Updater] Download URL for linux: https://d/linux.deb\n");
+  EXPECT_EQ(app.dialogs, (std::vector<MessageDialog>{
+                             {"发现新版本", "发现新版本 0.9.10\n\n修复若干问题\n\n是否打开浏览器下载新版本？",
+                              "确定", "取消"}}));
 }
 
 TEST(CheckOutput, LinesAndMessageWhenUpToDate) {
   UpdateServer server(manifest("0.9.2", ""), 200);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(check(app, false, server.url()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[Updater] Checking for updates...\n"
-            "[Updater] Current version: 0.9.2\n"
-            "[Updater] Latest version: 0.9.2\n"
-            "[Updater] Already up to date\n");
+  const auto checked = check(app, false, server.url());
+  ASSERT_TRUE(checked.answer);
+  EXPECT_EQ(checked.printed, kCheckingLines +
+                                 "[Updater] Latest version: 0.9.2\n"
+                                 "[Updater] Already up to date\n");
   EXPECT_EQ(app.messages(), (std::vector<std::pair<std::string, std::string>>{{"检查更新", "当前已是最新版本 0.9.2"}}));
 }
 
@@ -223,9 +227,7 @@ TEST(CheckTransport, NoAnswerIsANetworkFailureWithoutDialogs) {
   for (const auto& [url, reason] : cases) {
     for (const bool silent : {true, false}) {
       FakeAppHandle app;
-      testing::internal::CaptureStdout();
-      const auto answer = check(app, silent, url);
-      testing::internal::GetCapturedStdout();
+      const auto answer = check(app, silent, url).answer;
       ASSERT_FALSE(answer) << url;
       EXPECT_TRUE(answer.error().starts_with("网络请求失败: ")) << answer.error();
       EXPECT_NE(answer.error().find(reason), std::string::npos) << answer.error();
@@ -237,9 +239,7 @@ TEST(CheckTransport, NoAnswerIsANetworkFailureWithoutDialogs) {
 TEST(CheckTransport, AnOversizedManifestIsNotRead) {
   UpdateServer server("{}", 200);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  const auto answer = check(app, false, server.url("/big?bytes=1200000"));
-  testing::internal::GetCapturedStdout();
+  const auto answer = check(app, false, server.url("/big?bytes=1200000")).answer;
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error(), "解析更新信息失败: the answer is larger than 1048576 bytes");
 }
@@ -247,9 +247,7 @@ TEST(CheckTransport, AnOversizedManifestIsNotRead) {
 TEST(CheckTransport, AManifestCutOffAfterItsHeadIsAReadFailure) {
   UpdateServer server("{}", 200);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  const auto answer = check(app, false, server.url("/cut"));
-  testing::internal::GetCapturedStdout();
+  const auto answer = check(app, false, server.url("/cut")).answer;
   ASSERT_FALSE(answer);
   EXPECT_TRUE(answer.error().starts_with("解析更新信息失败: transfer closed with 90 bytes remaining")) << answer.error();
 }
@@ -257,9 +255,7 @@ TEST(CheckTransport, AManifestCutOffAfterItsHeadIsAReadFailure) {
 TEST(CheckTransport, RedirectsWithinTheWebAreFollowed) {
   UpdateServer server(manifest("0.9.10", kLinuxAddress), 200);
   FakeAppHandle app;
-  testing::internal::CaptureStdout();
-  const auto answer = check(app, true, server.url("/redirect?to=/tolvane-desktop/update.json"));
-  testing::internal::GetCapturedStdout();
+  const auto answer = check(app, true, server.url("/redirect?to=/tolvane-desktop/update.json")).answer;
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(*answer, "发现新版本 0.9.10");
 }
@@ -282,10 +278,8 @@ TEST_P(DialogAnswer, OpensTheBrowserAndReports) {
   UpdateServer server(manifest("0.9.10", R"(,"download_url":")" + c.address + "\""), 200);
   FakeAppHandle app;
   app.dialog_answer = c.ok;
-  testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(check(app, true, server.url()));
-  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(check(app, true, server.url()).answer);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed_error);
   EXPECT_EQ(app.opened_urls(), c.opened);
   const auto events = app.events();

@@ -88,7 +88,7 @@ class VeyraServerTest : public ::testing::Test {
     app.resources = resources();
     logger::reset_for_testing();
     Timings quick;
-    quick.ready_limit = 4s;
+    quick.ready_limit = 10s;  // node itself may take a second or two to start on a loaded machine
     quick.probe_every = 100ms;
     quick.reclaim_pause = 300ms;
     quick.stop_lock_limit = 1s;
@@ -144,7 +144,7 @@ TEST_F(VeyraServerTest, ReadyBySignalLineByPortOrByTheLastProbe) {
   };
   Timings normal = timings();
   Timings late = normal;
-  late.ready_limit = 1500ms;
+  late.ready_limit = 3s;
   late.probe_every = 10s;  // no periodic probe before the limit: only the last one can see the port
   const Case cases[] = {
       {"line without a port", {{"listen", false}}, normal, "Service is ready! (via stdout signal)"},
@@ -221,7 +221,7 @@ TEST_F(VeyraServerTest, ARepeatedStartReportsTheRunningServerWithoutAnEvent) {
 
 TEST_F(VeyraServerTest, AStaleServerIsKilledAndReapedBeforeTheNextLaunch) {
   Timings short_wait = timings();
-  short_wait.ready_limit = 600ms;
+  short_wait.ready_limit = 2s;
   set_timings_for_testing(short_wait);
   control({{"announce", false}, {"listen", false}});
   ASSERT_FALSE(start().ok);

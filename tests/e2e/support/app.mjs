@@ -1,10 +1,12 @@
 // Starting the desktop app for a test: a private home and XDG folders per app, the app itself
-// (directly, or through WebKitWebDriver for a scripted session), and the tools built beside it.
+// (directly, or through WebKitWebDriver for a scripted session, per test or per describe block),
+// the tools built beside it, and calls and events through the page's bridge.
 import { chmod, mkdir, mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 
-import { freePort } from "./processes.mjs";
+import { freePort, Scope } from "./processes.mjs";
 import { Session, waitUntilReady } from "./webdriver.mjs";
 
 export const MAIN_WINDOW_TITLE = "Tolvane - AIMarnefo";
@@ -64,6 +66,21 @@ export async function startAppSession(scope, sandbox) {
   return { session, driver };
 }
 
+// One session shared by the tests of a describe block: started before the first, gone after the
+// last. `prepare(sandbox)` may set up the sandbox before the app starts. The answer's sandbox,
+// session and driver are there once it has started.
+export function suiteSession(prepare = async () => {}) {
+  const scope = new Scope();
+  const app = {};
+  before(async () => {
+    app.sandbox = await makeSandbox(scope);
+    await prepare(app.sandbox);
+    Object.assign(app, await startAppSession(scope, app.sandbox));
+  });
+  after(() => scope.dispose());
+  return app;
+}
+
 // Also waits for the application to mount and its router to settle on a route: a navigation the
 // router makes by script would otherwise cancel one a test starts at the same moment.
 async function waitForBridge(session) {
@@ -104,4 +121,18 @@ export async function invokeOk(session, command, args = {}) {
   const answer = await invoke(session, command, args);
   if (!answer.ok) throw new Error(`${command} was rejected: ${answer.error}`);
   return answer.value;
+}
+
+// From now on the page keeps the payload of every event `name` it hears; the function answered
+// reads those kept so far.
+export async function keepEvents(session, name) {
+  const listening = await session.executeAsync(
+    `const [name, done] = arguments;
+     const kept = (window.__keptEvents = window.__keptEvents || {})[name] = [];
+     window.__TOLVANE_IPC__.listen(name, (event) => kept.push(event.payload))
+       .then(() => done(true), (error) => done(String(error)));`,
+    [name],
+  );
+  if (listening !== true) throw new Error(`the page could not listen for ${name}: ${listening}`);
+  return () => session.execute(`return window.__keptEvents[arguments[0]];`, [name]);
 }
