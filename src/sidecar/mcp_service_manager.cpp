@@ -1,13 +1,12 @@
 #include "sidecar/mcp_service_manager.hpp"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "logger/logger.hpp"
 #include "utils/node_path.hpp"
+#include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
 #include "utils/ports.hpp"
 
@@ -16,12 +15,6 @@
 namespace tol_vane_desktop_lib::mcp_common {
 namespace fs = std::filesystem;
 namespace {
-
-// "Exists" is a metadata query that succeeds, links followed.
-bool path_exists(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
 
 // Paths in the start's log lines are quoted and escaped, so that blanks and odd bytes stand out.
 std::string quoted(const fs::path& path) {
@@ -118,8 +111,8 @@ Task<Result<types::McpStatus>> McpServiceManager::start(AppHandle& app) {
   const fs::path node = utils::get_node_exe(normalized);
   logger::info(name_, "Node.js path: " + quoted(node));
   const fs::path script = normalized / "binaries" / script_;
-  const bool node_exists = path_exists(node);
-  const bool script_exists = path_exists(script);
+  const bool node_exists = utils::path_exists(node);
+  const bool script_exists = utils::path_exists(script);
   logger::info(name_, std::string("Node.js exists: ") + (node_exists ? "true" : "false"));
   logger::info(name_, "MCP script path: " + quoted(script));
   logger::info(name_, std::string("MCP script exists: ") + (script_exists ? "true" : "false"));

@@ -7,6 +7,7 @@
 
 #include "types/json.hpp"
 #include "utils/file_io.hpp"
+#include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
 
 namespace tol_vane_desktop_lib::system::token {
@@ -26,11 +27,6 @@ Result<void> ensure_folder(const fs::path& folder) {
   const int failure = errno;
   if (failure == EEXIST && fs::is_directory(folder, ec)) return {};
   return err(utils::os_error_text(failure));
-}
-
-bool has_metadata(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ Result<void> write_token_file_in(const std::optional<fs::path>& home, std::strin
 Result<void> clear_token_file_in(const std::optional<fs::path>& home) {
   auto path = token_file_path(home);
   if (!path) return err(path.error());
-  if (!has_metadata(*path)) return {};
+  if (!utils::path_exists(*path)) return {};
   if (auto written = utils::replace_file(*path, token_file_text(""), kFileMode); !written) {
     return err("清除 token 文件失败: " + written.error());
   }

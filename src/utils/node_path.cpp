@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "process/run.hpp"
+#include "utils/path_exists.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 namespace fs = std::filesystem;
 namespace {
-
-bool path_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
 
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view blanks = " \t\r\n\v\f";
@@ -39,7 +35,7 @@ std::optional<fs::path> nvm_node() {
   // Plain byte order, as the folder names sort: "v22.9.0" comes after "v22.11.0".
   const std::string newest = *std::max_element(names.begin(), names.end());
   const fs::path node = versions / newest / "bin" / "node";
-  if (!path_exists(node)) return std::nullopt;
+  if (!utils::path_exists(node)) return std::nullopt;
   std::cout << "[NodeResolver] Dev mode: using nvm node " << newest << ": " << node.string() << std::endl;
   return node;
 }
@@ -48,7 +44,7 @@ std::optional<fs::path> system_node() {
   auto found = process::run_capture({.program = "which", .args = {"node"}, .working_dir = {}, .env = {}});
   if (!found || found->status.code != 0) return std::nullopt;
   const fs::path node(std::string(trimmed(found->out)));
-  if (node.empty() || !path_exists(node)) return std::nullopt;
+  if (node.empty() || !utils::path_exists(node)) return std::nullopt;
   std::cout << "[NodeResolver] Dev mode: using system node: " << node.string() << std::endl;
   return node;
 }

@@ -1,13 +1,15 @@
 #pragma once
-// Whether anything is at `path` (links followed); a path that cannot be looked at counts as absent.
+// Whether a metadata query on `path` succeeds (links followed); a path that cannot be looked at
+// counts as absent.
+#include <sys/stat.h>
+
 #include <filesystem>
-#include <system_error>
 
 namespace tol_vane_desktop_lib::utils {
 
 inline bool path_exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 }  // namespace tol_vane_desktop_lib::utils

@@ -6,20 +6,16 @@
 #include <system_error>
 
 #include "utils/node_path.hpp"
+#include "utils/path_exists.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 namespace fs = std::filesystem;
 namespace {
 
-bool path_exists(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 // "<name> (<whole MiB>MB)" per entry in listing order; a folder that cannot be listed gives none.
 Json node_dir_contents(const fs::path& node_dir) {
   Json contents = Json::array();
-  if (!path_exists(node_dir)) {
+  if (!utils::path_exists(node_dir)) {
     contents.push_back("[directory does not exist]");
     return contents;
   }
@@ -43,7 +39,7 @@ Json sidecar_paths_report(const fs::path& resource_dir) {
   for (const auto& [name, script] : kSidecarScripts) {
     const fs::path path = binaries / script;
     Json entry = Json::object();
-    entry["exists"] = path_exists(path);
+    entry["exists"] = utils::path_exists(path);
     entry["name"] = name;
     entry["path"] = path.string();
     scripts.push_back(std::move(entry));
@@ -53,9 +49,9 @@ Json sidecar_paths_report(const fs::path& resource_dir) {
   report["arch"] = build_arch();
   report["node_dir_contents"] = node_dir_contents(binaries / "node");
   report["node_exe"] = node.string();
-  report["node_exe_exists"] = path_exists(node);
+  report["node_exe_exists"] = utils::path_exists(node);
   report["platform"] = "linux";
-  report["resource_dir_exists"] = path_exists(resource_dir);
+  report["resource_dir_exists"] = utils::path_exists(resource_dir);
   report["resource_dir_normalized"] = normalized.string();
   report["resource_dir_raw"] = resource_dir.string();
   report["scripts"] = std::move(scripts);

@@ -5,6 +5,7 @@
 
 #include "logger/logger.hpp"
 #include "utils/node_path.hpp"
+#include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
 
 namespace tol_vane_desktop_lib::veyra::server {
@@ -22,24 +23,19 @@ std::string shown(const fs::path& path) {
 
 const char* yes_no(bool value) { return value ? "true" : "false"; }
 
-bool has_metadata(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
 }  // namespace
 
 process::Command server_command(const fs::path& resource_dir, const std::optional<std::string>& auth_token) {
   logger::info(kModule, "Resource dir (raw): " + shown(resource_dir));
   const fs::path resources = utils::normalize_windows_path(resource_dir);
   logger::info(kModule, "Resource dir (normalized): " + shown(resources));
-  logger::info(kModule, std::string("Resource dir exists: ") + yes_no(has_metadata(resources)));
+  logger::info(kModule, std::string("Resource dir exists: ") + yes_no(utils::path_exists(resources)));
 
   const fs::path node = utils::get_node_exe(resources);
   const fs::path server_dir = resources / "binaries" / "veyra-server-node";
   const fs::path script = server_dir / "index.cjs";
-  const bool node_exists = has_metadata(node);
-  const bool script_exists = has_metadata(script);
+  const bool node_exists = utils::path_exists(node);
+  const bool script_exists = utils::path_exists(script);
   logger::info(kModule, "Node.js path: " + shown(node));
   logger::info(kModule, std::string("Node.js exists: ") + yes_no(node_exists));
   logger::info(kModule, "Script path: " + shown(script));
