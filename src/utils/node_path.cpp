@@ -10,17 +10,11 @@
 
 #include "process/run.hpp"
 #include "utils/path_exists.hpp"
+#include "utils/text.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 namespace fs = std::filesystem;
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::optional<fs::path> nvm_node() {
   const char* home = std::getenv("HOME");

@@ -10,16 +10,10 @@
 #include <asio/ip/tcp.hpp>
 
 #include "process/run.hpp"
+#include "utils/text.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 void kill_pid(std::uint32_t pid) {
   (void)process::run_capture({.program = "kill", .args = {"-9", std::to_string(pid)}, .working_dir = {}, .env = {}});
