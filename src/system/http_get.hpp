@@ -20,6 +20,8 @@ struct HttpAnswer {
 
 struct HttpGetLimits {
   std::chrono::milliseconds connect_timeout{30'000};
+  // A server that stops sending for this long ends the transfer, so no caller waits forever.
+  std::chrono::seconds stall_timeout{30};
   std::size_t max_body = 1u << 20;
 };
 

@@ -9,6 +9,7 @@
 //   GET /hits                          {"hits": <manifest requests so far>}
 //   GET /big?bytes=<n>                 200 with <n> spaces
 //   GET /cut                           a 200 head promising 100 bytes, then 10 and a closed connection
+//   GET /stall                         a 200 head promising 100 bytes, then 10 and silence
 //   GET /redirect?to=<url>             302 to <url>
 //   GET /redirect-loop/<n>             302 to /redirect-loop/<n + 1>, without end
 import { createServer } from "node:http";
@@ -45,6 +46,11 @@ async function answer(request, response, url) {
     response.writeHead(200, { "Content-Type": "application/json", "Content-Length": 100 });
     response.write('{"version"');
     setTimeout(() => response.destroy(), 50);
+    return;
+  }
+  if (path === "/stall") {
+    response.writeHead(200, { "Content-Type": "application/json", "Content-Length": 100 });
+    response.write('{"version"');
     return;
   }
   if (answerRedirect(response, url)) return;

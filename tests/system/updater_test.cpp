@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fake_app_handle.hpp"
+#include "system/http_get.hpp"
 #include "system/update_info.hpp"
 #include "system/updater.hpp"
 #include "system/web_address.hpp"
@@ -250,6 +251,17 @@ TEST(CheckTransport, AManifestCutOffAfterItsHeadIsAReadFailure) {
   const auto answer = check(app, false, server.url("/cut")).answer;
   ASSERT_FALSE(answer);
   EXPECT_TRUE(answer.error().starts_with("解析更新信息失败: transfer closed with 90 bytes remaining")) << answer.error();
+}
+
+// A server that goes quiet in the middle of its answer ends the wait instead of holding it forever.
+TEST(CheckTransport, AServerThatStallsEndsTheTransfer) {
+  UpdateServer server("{}", 200);
+  const auto started = std::chrono::steady_clock::now();
+  const auto answer = system::http_get(server.url("/stall"), {.stall_timeout = 1s});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer->body_error);
+  EXPECT_NE(answer->body_error->find("too slow"), std::string::npos) << *answer->body_error;
 }
 
 TEST(CheckTransport, RedirectsWithinTheWebAreFollowed) {
