@@ -13,6 +13,7 @@ fi
 # Taken from where the caller stands, before moving to the repository.
 build=$(cd "$1" 2>/dev/null && pwd) || { echo "no build folder $1" >&2; exit 2; }
 cd "$(dirname "$0")/.." || exit 2
+source scripts/lib/tap.sh
 
 export TOLVANE_APP="$build/src/tol-vane-desktop"
 export TOLVANE_E2E_TOOLS="$build/tests/e2e"
@@ -35,17 +36,6 @@ timeout --kill-after=10 300 \
   tee "$report"
 status=${PIPESTATUS[0]}
 
-# The runner's closing summary; a test cut off by a failed hook counts as cancelled.
-count() { grep -E "^# $1 [0-9]+$" "$report" | tail -n 1 | awk '{print $3}'; }
-passed=$(count pass)
-failed=$(count fail)
-cancelled=$(count cancelled)
-if [[ -z $passed || -z $failed ]]; then
-  passed=${passed:-0}
-  failed=$((${failed:-0} + 1)) # no summary: the run itself broke
-fi
-failed=$((failed + ${cancelled:-0}))
-if ((status != 0 && failed == 0)); then failed=1; fi
-
+read -r passed failed < <(tap_totals "$report" "$status")
 echo "E2E $passed passed, $failed failed"
 ((failed == 0))

@@ -3,6 +3,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/lib/tap.sh
 build="$root/build/test"
 reports="$build/reports"
 
@@ -49,16 +50,8 @@ fi
 node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap tests/browser/ 2>&1 |
   tee "$reports/browser.tap"
 browser_status=${PIPESTATUS[0]}
-tap_count() { grep -E "^# $1 [0-9]+$" "$reports/browser.tap" | tail -n 1 | awk '{print $3}'; }
-browser_passed=$(tap_count pass)
-browser_fail=$(tap_count fail)
-browser_cancelled=$(tap_count cancelled)
-browser_failed=$((${browser_fail:-0} + ${browser_cancelled:-0}))
-if [[ -n $browser_passed ]]; then
-  add_counts "$browser_passed" "$browser_failed"
-elif ((browser_status != 0)); then
-  add_counts 0 1
-fi
+read -r browser_passed browser_failed < <(tap_totals "$reports/browser.tap" "$browser_status")
+add_counts "$browser_passed" "$browser_failed"
 
 # The real app, driven through WebDriver and the desktop's own channels.
 bash scripts/e2e.sh "$build" 2>&1 | tee "$reports/e2e.log"
