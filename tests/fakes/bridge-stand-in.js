@@ -3,8 +3,9 @@
 //
 // Load it before the page's own scripts (playwright: context.addInitScript({ path })). Before it,
 // an init script may set window.__TOLVANE_STAND_IN_CONFIG__ = { answers: { <command>: { value } or
-// { error } } } to script answers; unscripted commands answer as below or are "not found", as the
-// shell's dispatcher says. Every call is logged in window.__TOLVANE_STAND_IN__.calls.
+// { error } } } to script answers (see scripted() for delays and sequences); unscripted commands
+// answer as below or are "not found", as the shell's dispatcher says. Every call is logged in
+// window.__TOLVANE_STAND_IN__.calls.
 //
 // The shell's HTTP service ("plugin:http|fetch", "fetch_send", "fetch_read_body", "fetch_cancel")
 // is forwarded to window.__tolvaneStandInFetch(request) when the test exposes one (playwright:
@@ -36,11 +37,22 @@
     return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
   }
 
+  // An answer is { value } or { error }, optionally with delayMs before it settles; { sequence: [...] }
+  // hands out one answer per call and keeps repeating the last.
   function scripted(cmd) {
     var answer = answers.get(cmd);
     if (!answer) return Promise.reject("Command " + cmd + " not found");
-    if (Object.prototype.hasOwnProperty.call(answer, "error")) return Promise.reject(answer.error);
-    return Promise.resolve(copy(answer.value === undefined ? null : answer.value));
+    if (Array.isArray(answer.sequence)) {
+      answer = answer.sequence.length > 1 ? answer.sequence.shift() : answer.sequence[0];
+    }
+    var settle = function () {
+      if (Object.prototype.hasOwnProperty.call(answer, "error")) return Promise.reject(answer.error);
+      return Promise.resolve(copy(answer.value === undefined ? null : answer.value));
+    };
+    if (!answer.delayMs) return settle();
+    return new Promise(function (resolve) {
+      setTimeout(resolve, answer.delayMs);
+    }).then(settle);
   }
 
   function takeRequest(args) {
@@ -138,7 +150,7 @@
 
   window.__TOLVANE_STAND_IN__ = {
     calls: calls,
-    // Changes a command's answer from now on: { value } or { error }.
+    // Changes a command's answer from now on: { value } or { error } (with delayMs), or { sequence }.
     answer: function (cmd, answer) {
       answers.set(cmd, answer);
     },
