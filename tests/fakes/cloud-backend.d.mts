@@ -39,6 +39,9 @@ export interface CloudBackend {
     tokens: Map<string, number>;
     users: (FakeCloudUser & { userId: number })[];
     quota: unknown;
+    // What the agent role routes answer under `data`; a test may replace either at any time.
+    agentRoles: unknown;
+    availableTools: unknown;
   };
   readonly requests: LoggedCloudRequest[];
   reset(): void;
@@ -52,6 +55,10 @@ export function startCloudBackend(options?: {
   users?: FakeCloudUser[];
   inviteCodes?: string[];
   quota?: unknown;
+  // Official roles (`data` of /agent/agentRole/active-roles) and the tools answer (`data` of
+  // /agent/agentRole/available-tools); reset restores these, or the built-in defaults.
+  agentRoles?: unknown;
+  availableTools?: unknown;
   emailCode?: string;
   captchaText?: string;
 }): Promise<CloudBackend>;

@@ -1,4 +1,4 @@
-// A stand-in for the cloud backend's account API under /prod-api, on loopback only.
+// A stand-in for the cloud backend's account and agent role API under /prod-api, on loopback only.
 //
 //   node tests/fakes/cloud-backend.mjs [--port 18071]     (or FAKE_CLOUD_PORT=18071)
 //   import { startCloudBackend } from "../fakes/cloud-backend.mjs"
@@ -6,8 +6,9 @@
 // Answers follow the backend's habits: HTTP 200 with a JSON body whose `code` says how it went
 // (200 fine, 401 signed out, 500 refused with `msg`/`message`). The control API under /__fake/
 // resets the state, scripts the next answers of a path (status and body chosen freely, so a
-// `code` can differ from the HTTP status), seeds users and invite codes, and reads the request
-// log and the state (captcha texts, e-mail codes, live tokens).
+// `code` can differ from the HTTP status), seeds users, invite codes, official agent roles and
+// the tools answer, and reads the request log and the state (captcha texts, e-mail codes, live
+// tokens).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { createServer } from "node:http";
 
@@ -91,6 +92,66 @@ function defaultQuota() {
   };
 }
 
+// Two official roles: one with the Xiaohongshu sidecar among its tools, one with none.
+function defaultAgentRoles() {
+  return [
+    {
+      id: 1,
+      name: "小红书运营助手",
+      description: "帮你分析账号数据、规划选题",
+      greeting: "你好，我是你的小红书运营助手。",
+      systemPrompt: "你是一名资深的小红书运营顾问。",
+      icon: "📕",
+      theme: {
+        bg: "bg-rose-50",
+        text: "text-rose-700",
+        border: "border-rose-100",
+        icon_bg: "bg-rose-100",
+        active_indicator: "bg-rose-600",
+      },
+      mcps: [{ mcpKey: "xiaohongshu-mcp", mcpType: "sidecar", config: "{}" }],
+      scriptTools: [],
+      suggestedPrompts: ["帮我分析最近的笔记数据"],
+      llmConfig: { model: "fake-chat-20250101", temperature: 0.7 },
+    },
+    {
+      id: 2,
+      name: "文案写手",
+      description: "把卖点写成小红书笔记",
+      systemPrompt: "你擅长撰写小红书风格的种草文案。",
+      mcps: [],
+    },
+  ];
+}
+
+function defaultAvailableTools() {
+  return {
+    builtinTools: [
+      { id: "WebSearch", name: "网页搜索", description: "在网上搜索资料" },
+      { id: "Read", name: "读取文件", description: "读取工作目录中的文件" },
+    ],
+    mcpTools: [
+      {
+        id: "xiaohongshu-mcp",
+        name: "小红书数据",
+        description: "搜索笔记、博主与关键词数据",
+        type: "sidecar",
+        config: { type: "http", url: "http://127.0.0.1:18060/mcp" },
+        internalTools: [{ name: "search_notes", description: "按关键词搜索笔记" }],
+      },
+      {
+        id: "image-editor-mcp",
+        name: "图片编辑",
+        description: "裁剪、拼图与加字",
+        type: "sidecar",
+        config: JSON.stringify({ type: "http", url: "http://127.0.0.1:18061/mcp" }),
+        internalTools: [{ name: "crop_image", description: "裁剪图片" }],
+      },
+    ],
+    presets: [],
+  };
+}
+
 class CloudState {
   constructor(seed) {
     this.seed = seed;
@@ -104,6 +165,8 @@ class CloudState {
     this.emailCodes = new Map(); // `${type}:${email}` -> code
     this.tokens = new Map(); // token -> userId
     this.quota = this.seed.quota ?? defaultQuota();
+    this.agentRoles = structuredClone(this.seed.agentRoles ?? defaultAgentRoles());
+    this.availableTools = structuredClone(this.seed.availableTools ?? defaultAvailableTools());
     this.scripts = [];
     this.log = [];
     this.uploads = [];
@@ -119,6 +182,8 @@ class CloudState {
       tokens: Object.fromEntries(this.tokens),
       quota: this.quota,
       uploads: this.uploads,
+      agentRoles: this.agentRoles,
+      availableTools: this.availableTools,
     };
   }
 
@@ -266,6 +331,8 @@ function routes(options) {
         .map(({ key, url }) => ({ key, url }));
       return ok({ data: { files } });
     }),
+    "GET /agent/agentRole/active-roles": needUser((state) => ok({ data: state.agentRoles })),
+    "GET /agent/agentRole/available-tools": needUser((state) => ok({ data: state.availableTools })),
   };
 }
 
@@ -286,6 +353,8 @@ function control(state, method, path, body) {
     }
     for (const code of body?.inviteCodes ?? []) state.inviteCodes.set(code, { used: false });
     if (body?.quota !== undefined) state.quota = body.quota;
+    if (body?.agentRoles !== undefined) state.agentRoles = body.agentRoles;
+    if (body?.availableTools !== undefined) state.availableTools = body.availableTools;
     return {};
   }
   if (method === "GET" && path === "/__fake/log") return { requests: state.log };
@@ -294,7 +363,13 @@ function control(state, method, path, body) {
 }
 
 export async function startCloudBackend(options = {}) {
-  const state = new CloudState({ users: options.users, inviteCodes: options.inviteCodes, quota: options.quota });
+  const state = new CloudState({
+    users: options.users,
+    inviteCodes: options.inviteCodes,
+    quota: options.quota,
+    agentRoles: options.agentRoles,
+    availableTools: options.availableTools,
+  });
   const table = routes(options);
   const server = createServer(async (request, response) => {
     try {
