@@ -1,9 +1,8 @@
-// Client of the local Xiaohongshu data service. One request function with time-outs, retries and
-// back-off, the reachability the app-wide banner shows, and the endpoint wrappers (so far the two
-// blogger reads the memory client needs).
-import { localServiceUrl } from "./local-service-url";
-import { routedFetch } from "./routed-fetch";
-import { timeLimit } from "./time-limit";
+// The one request function of the local data service client: time-outs, retries with back-off,
+// the error type callers see, and the reachability the app-wide banner shows.
+import { localServiceUrl } from "../local-service-url";
+import { routedFetch } from "../routed-fetch";
+import { timeLimit } from "../time-limit";
 
 export type McpErrorCode = "MCP_UNREACHABLE" | "MCP_TIMEOUT" | "MCP_HTTP_ERROR" | "MCP_PARSE_ERROR";
 
@@ -73,6 +72,16 @@ async function httpError(response: Response): Promise<McpError> {
   return new McpError("MCP_HTTP_ERROR", message, response.status);
 }
 
+// A read may be asked again whenever it failed in a way worth retrying. A write may not: an answer
+// that came late or a 5xx does not tell whether the service already carried it out, and asking
+// again could publish a note twice. A refused connection is the one failure where nothing reached
+// the service: fetch rejects (a TypeError in the web view, and the shell's fetch turns a native
+// connect failure into a TypeError too) before any answer, and our own time-out is told apart by
+// the time limit, not by the error.
+function mayRetry(method: string, error: McpError): boolean {
+  return method === "GET" ? error.retryable : error.code === "MCP_UNREACHABLE";
+}
+
 export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promise<T> {
   const address = localServiceUrl(options.url);
   const method = (options.method ?? "GET").toUpperCase();
@@ -95,7 +104,7 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
       lastError = limit.expired
         ? new McpError("MCP_TIMEOUT", `请求超时（${timeout}ms）`)
         : new McpError("MCP_UNREACHABLE", `MCP 服务不可达: ${reasonText(error)}`);
-      if (last) {
+      if (last || !mayRetry(method, lastError)) {
         setMcpReachability("unreachable");
         throw lastError;
       }
@@ -115,105 +124,11 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
       }
     }
     lastError = await httpError(response);
-    if (!lastError.retryable || last) {
+    if (last || !mayRetry(method, lastError)) {
       setMcpReachability(response.status >= 500 ? "unreachable" : "ok");
       throw lastError;
     }
     await sleep(500 * 2 ** attempt);
   }
   throw lastError ?? new McpError("MCP_UNREACHABLE", "MCP 请求失败");
-}
-
-// The two answer styles of the service: {code: 0, data, message} and {success: true, data, message}.
-interface Envelope<T> {
-  code?: number;
-  success?: boolean;
-  data?: T;
-  message?: string;
-  [field: string]: unknown;
-}
-
-export interface BloggerFeed {
-  id?: string;
-  noteId?: string;
-  title?: string;
-  cover?: string;
-  type?: string;
-  likes?: number | string;
-  collects?: number | string;
-  comments?: number | string;
-  shares?: number | string;
-  tags?: string[];
-  publishedAt?: number | string;
-  xsecToken?: string;
-}
-
-export interface BloggerProfileData {
-  userId?: string;
-  nickname?: string;
-  redId?: string;
-  avatar?: string;
-  ipLocation?: string;
-  description?: string;
-  interactions?: { follows?: number | string; fans?: number | string; likes?: number | string };
-  feeds?: BloggerFeed[];
-}
-
-export interface FetchUserProfileOptions {
-  redId?: string;
-  refresh?: boolean;
-  cacheOnly?: boolean;
-  source?: string;
-  enrich?: boolean;
-  enrichLimit?: number;
-  fullCount?: boolean;
-  targetCount?: number;
-}
-
-export type UserProfileResult =
-  | { success: true; data: BloggerProfileData; enrichedCount: unknown; message: string }
-  | { success: false; message: string };
-
-export async function fetchUserProfile(userId: string | undefined, options: FetchUserProfileOptions = {}): Promise<UserProfileResult> {
-  const query = new URLSearchParams();
-  if (userId) query.set("userId", userId);
-  if (options.redId) query.set("redId", options.redId);
-  if (options.refresh) query.set("refresh", "true");
-  if (options.cacheOnly) query.set("cache_only", "true");
-  query.set("source", options.source ?? "dom");
-  if (options.enrich) {
-    query.set("enrich", "true");
-    if (options.enrichLimit !== undefined) query.set("enrichLimit", String(options.enrichLimit));
-  }
-  if (options.fullCount) {
-    query.set("fullCount", "true");
-    if (options.targetCount !== undefined) query.set("targetCount", String(options.targetCount));
-  }
-  // Enriching and full counts drive the browser for minutes; such a load is never started twice.
-  const timeout = options.enrich ? 600_000 : options.fullCount ? 300_000 : 30_000;
-  const retries = options.enrich || options.fullCount ? 0 : 2;
-  const envelope = await mcpRequest<Envelope<BloggerProfileData>>({ url: `/v1/user/profile?${query}`, timeout, retries });
-  if (envelope.success && envelope.data) {
-    return { success: true, data: envelope.data, enrichedCount: envelope.enrichedCount, message: envelope.message || "获取成功" };
-  }
-  return { success: false, message: envelope.message || "获取失败" };
-}
-
-// `profile` arrives as JSON text or as an object.
-export interface StoredBloggerProfile {
-  profile?: unknown;
-  analyzed_at?: string;
-  [field: string]: unknown;
-}
-
-export interface BloggerProfileResult {
-  success: boolean;
-  data?: StoredBloggerProfile;
-}
-
-export async function fetchBloggerProfile(userId: string): Promise<BloggerProfileResult> {
-  const envelope = await mcpRequest<Envelope<StoredBloggerProfile>>({ url: `/v1/blogger-profile/${encodeURIComponent(userId)}` });
-  const result: BloggerProfileResult = { success: envelope.code === 0 };
-  if (envelope.data !== undefined) result.data = envelope.data;
-  return result;
 }
