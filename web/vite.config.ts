@@ -7,6 +7,15 @@ import { gzipCopies } from "./build/gzip-copies.ts";
 // The view and router libraries change far less often than the page, so they
 // get a chunk of their own that keeps its hash across page releases.
 const reactPackages = /[\\/]node_modules[\\/](react|react-dom|react-router|scheduler)[\\/]/;
+// The agent client library and its reconnecting socket make one chunk that the main bundle loads.
+const agentClientFolder = fileURLToPath(new URL("./agent-client/", import.meta.url));
+const reconnectingSocket = /[\\/]node_modules[\\/]reconnecting-websocket[\\/]/;
+
+function chunkOf(id: string): string | undefined {
+  if (reactPackages.test(id)) return "react";
+  if (id.startsWith(agentClientFolder) || reconnectingSocket.test(id)) return "agent-client";
+  return undefined;
+}
 
 // The cloud backend's origin is fixed when the page is built (see web/lib/build-env.ts); test
 // builds point it at a local stand-in.
@@ -31,7 +40,7 @@ export default defineConfig({
           asset.names.some((name) => name.endsWith(".css"))
             ? "static/css/[name]-[hash][extname]"
             : "static/[name]-[hash][extname]",
-        manualChunks: (id) => (reactPackages.test(id) ? "react" : undefined),
+        manualChunks: chunkOf,
       },
     },
   },

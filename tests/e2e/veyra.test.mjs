@@ -10,7 +10,10 @@ import { fileURLToPath } from "node:url";
 import { invokeOk, keepEvents, suiteSession } from "./support/app.mjs";
 import { eventually, portAnswers } from "./support/processes.mjs";
 
-const FAKE_SERVER = join(dirname(fileURLToPath(import.meta.url)), "..", "fakes", "agent-server", "index.cjs");
+const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+// The stand-in and the protocol server it loads; `ws` comes from the page's packages.
+const FAKE_SERVER = join(REPO, "tests", "fakes", "agent-server");
+const FAKE_FILES = ["index.cjs", "fake-server.cjs"];
 const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
 const TOKEN = "e2e-令牌-42";
 
@@ -28,7 +31,7 @@ async function makeResources(root, control) {
   const resources = join(root, "resources");
   const serverDir = join(resources, "binaries", "veyra-server-node");
   await mkdir(serverDir, { recursive: true });
-  await copyFile(FAKE_SERVER, join(serverDir, "index.cjs"));
+  for (const file of FAKE_FILES) await copyFile(join(FAKE_SERVER, file), join(serverDir, file));
   await writeFile(join(serverDir, "fake-control.json"), JSON.stringify(control));
   const nodeDir = join(resources, "binaries", "node");
   await mkdir(nodeDir, { recursive: true });
@@ -40,6 +43,7 @@ describe("the agent server", { timeout: 90_000 }, () => {
   let serverDir;
   const app = suiteSession(async (sandbox) => {
     assert.equal(await portAnswers(7726), false, "port 7726 is taken before the test");
+    sandbox.env.TOLVANE_FAKE_NODE_MODULES = join(REPO, "web", "node_modules");
     ({ resources: sandbox.env.TOLVANE_RESOURCE_DIR, serverDir } = await makeResources(sandbox.root, {
       lines: ["out:booting 启动", "err:warming up"],
     }));
@@ -64,6 +68,7 @@ describe("the agent server", { timeout: 90_000 }, () => {
     assert.equal(record.env.VEYRA_DATA_DIR, join(app.sandbox.data, "Tolvane"));
     assert.equal(record.env.VEYRA_SKILLS_DIR, join(app.sandbox.env.TOLVANE_RESOURCE_DIR, "binaries", "skills"));
     assert.deepEqual(record.argv.slice(1), [join(serverDir, "index.cjs")]);
+    assert.equal(typeof record.controlPort, "number", "the stand-in serves no protocol");
     assert.ok(!JSON.stringify(record).includes("sk-e2e"), "the api key reached the server");
   });
 

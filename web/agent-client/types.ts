@@ -85,4 +85,10 @@ export interface RemoteClient {
   listen(): Promise<never>;
   close(): void;
   dispose(): void;
+  // After an outage has used up every reconnect attempt the connection stays closed for good and
+  // every request fails with "WebSocket is not open"; an owner that wants a connection again has to
+  // make a new client. `isGivenUp` tells whether that point was reached; `onGiveUp` calls its
+  // handler once when it is reached and returns a function that removes the handler.
+  isGivenUp?(): boolean;
+  onGiveUp?(handler: () => void): () => void;
 }

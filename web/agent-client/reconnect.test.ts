@@ -1,0 +1,117 @@
+// Losing and regaining the connection: the retry delays and their limits, subscriptions sent
+// again, requests during an outage, giving up for good, and first connections that fail.
+import { describe, expect, it, vi } from "vitest";
+
+import { createVeyra } from "./create-veyra";
+import { configureLogging } from "./logger";
+import { eventually, pause, useFakeAgentServer } from "./testing/fake-agent";
+
+const server = useFakeAgentServer();
+
+function refusedAttempts(): number[] {
+  return server.control
+    .connections()
+    .attempts.filter((attempt) => attempt.outcome === "refused")
+    .map((attempt) => attempt.at);
+}
+
+describe("after a loss", () => {
+  it("retries with delays growing by 1.3 up to ten times the first, then gives up for good", async () => {
+    const delay = 20;
+    const maxAttempts = 13;
+    const client = await server.connect({ reconnect: { delay, maxAttempts } });
+    const gaveUp = vi.fn();
+    client.onGiveUp!(gaveUp);
+
+    const lostAt = Date.now();
+    await server.control.dropConnections({ downMs: 60_000 });
+    const attempts = await eventually("every attempt", () => refusedAttempts().length >= maxAttempts && refusedAttempts(), 5000);
+    await eventually("the give-up", () => gaveUp.mock.calls.length === 1);
+
+    const expected = Array.from({ length: maxAttempts }, (_, n) => Math.min(delay * 1.3 ** n, 10 * delay));
+    const gaps = attempts.map((at, n) => at - (n === 0 ? lostAt : attempts[n - 1]!));
+    gaps.forEach((gap, n) => {
+      expect(gap, `gap before attempt ${n + 1}`).toBeGreaterThanOrEqual(expected[n]! - 3);
+      expect(gap, `gap before attempt ${n + 1}`).toBeLessThan(expected[n]! + Math.max(40, expected[n]! / 4));
+    });
+
+    await pause(3 * 10 * delay);
+    expect(refusedAttempts()).toHaveLength(maxAttempts);
+    expect(client.isGivenUp!()).toBe(true);
+    expect(gaveUp).toHaveBeenCalledTimes(1);
+    await expect(client.request("image_list_request")).rejects.toThrow("WebSocket is not open");
+  });
+
+  it("comes back on its own, subscribes each session again once, and fails requests sent meanwhile", async () => {
+    configureLogging({ level: "info" });
+    const printed = vi.spyOn(console, "info").mockImplementation(() => {});
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const client = await server.connect({ reconnect: { delay: 20 } });
+    const [first, second] = server.control.seed({ images: [{ name: "a" }, { name: "b" }] });
+    await client.request("image_run_request", { imageId: first!.imageId });
+    await client.request("image_run_request", { imageId: second!.imageId });
+    const [before] = server.control.connections().ids;
+
+    await server.control.dropConnections({ downMs: 150 });
+    await eventually("the client to notice", () => refusedAttempts().length > 0);
+    await expect(client.request("image_list_request")).rejects.toThrow("WebSocket is not open");
+    const after = await eventually("the new connection", () => server.control.connections().ids.find((id) => id !== before));
+    await eventually("the subscriptions again", () => server.control.frames({ connection: after, direction: "in" }).length >= 2);
+    await expect(client.request("image_list_request")).resolves.toMatchObject({ type: "image_list_response" });
+
+    const again = server.control.frames({ connection: after, direction: "in" }).map((logged) => logged.frame);
+    expect(again.filter((frame) => frame.type === "subscribe")).toEqual([
+      { type: "subscribe", sessionId: first!.imageId },
+      { type: "subscribe", sessionId: second!.imageId },
+    ]);
+    expect(client.isGivenUp!()).toBe(false);
+    const lines = printed.mock.calls.map(([line]) => String(line));
+    expect(lines.some((line) => line.endsWith("[network/WebSocketClient] WebSocket reconnected successfully"))).toBe(true);
+    expect(lines.some((line) => line.endsWith("[veyra/RemoteClient] Reconnected, re-subscribing to sessions"))).toBe(true);
+  });
+
+  it("sends no subscriptions when it holds none but global", async () => {
+    const client = await server.connect({ reconnect: { delay: 20 } });
+    const [before] = server.control.connections().ids;
+    await server.control.dropConnections({ downMs: 0 });
+    const after = await eventually("the new connection", () => server.control.connections().ids.find((id) => id !== before));
+    await client.request("image_list_request");
+    expect(server.control.frames({ connection: after, direction: "in" }).map((logged) => logged.frame.type)).toEqual([
+      "image_list_request",
+    ]);
+  });
+
+  it("without reconnecting, gives up at the first loss", async () => {
+    const client = await server.connect({ reconnect: { enabled: false } });
+    await server.control.dropConnections({ downMs: 0 });
+    await eventually("the give-up", () => client.isGivenUp!());
+    await pause(100);
+    expect(server.control.connections().accepted).toBe(1);
+  });
+});
+
+describe("a first connection that fails", () => {
+  it("leaves no socket trying in the background", async () => {
+    // Without the mend the third retry (about 120 ms on) would find the server back.
+    await server.control.dropConnections({ downMs: 100 });
+    await expect(createVeyra({ serverUrl: server.fake.url, reconnect: { delay: 30 } })).rejects.toThrow(
+      "WebSocket connection failed",
+    );
+    await pause(400);
+    expect(server.control.connections()).toMatchObject({ accepted: 0, refused: 1, open: 0 });
+  });
+
+  it("fails after the attempt's time limit when the handshake hangs", async () => {
+    server.control.hangHandshake(true);
+    const started = Date.now();
+    await expect(createVeyra({ serverUrl: server.fake.url, reconnect: { delay: 50 } })).rejects.toThrow(
+      "WebSocket connection failed",
+    );
+    expect(Date.now() - started).toBeGreaterThanOrEqual(3990);
+    expect(Date.now() - started).toBeLessThan(4900);
+    server.control.hangHandshake(false);
+    await pause(300);
+    expect(server.control.connections()).toMatchObject({ hung: 1, accepted: 0 });
+  }, 10_000);
+});
