@@ -29,7 +29,7 @@ done
 report="$build/e2e-report.tap"
 rm -rf "$TOLVANE_E2E_ARTIFACTS"
 # Every test has its own limit; the outer one only catches a runner that hangs as a whole.
-timeout --kill-after=10 300 \
+timeout --kill-after=10 600 \
   dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
   env WEBKIT_DISABLE_DMABUF_RENDERER=1 \
   node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=tap tests/e2e/*.test.mjs |

@@ -32,6 +32,11 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
   };
   const waitForPath = (path, timeLimitMs = 5000) =>
     eventually(`the page at ${path} (now ${app.pathname()})`, () => app.pathname() === path, timeLimitMs);
+  // Home is the signed-in frame; with no agent server in these tests it stays on its start-up screen.
+  const waitForHome = async (timeLimitMs = 5000) => {
+    await waitForPath("/", timeLimitMs);
+    await app.page.getByRole("heading", { name: "Marnefo" }).waitFor({ timeout: timeLimitMs });
+  };
 
   describe("sign-in", () => {
     test("with the captcha signs in, hands the token to the shell and goes home", async () => {
@@ -47,7 +52,7 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
       assert.equal(pictureText(await captcha.getAttribute("src")), captchaText);
       await page.getByPlaceholder("输入验证码").fill(captchaText);
       await page.getByRole("button", { name: "立即登录" }).click();
-      await waitForPath("/research/keywords");
+      await waitForHome();
 
       assert.equal(cloudCalls("/captchaImage").length, 1, "one captcha for one sign-in");
       const [login] = cloudCalls("/login");
@@ -89,7 +94,7 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
 
       await page.getByPlaceholder("输入验证码").fill(secondText);
       await page.getByRole("button", { name: "立即登录" }).click();
-      await waitForPath("/research/keywords");
+      await waitForHome();
       const [refused, accepted] = cloudCalls("/login");
       assert.notEqual(accepted.body.uuid, refused.body.uuid);
     });
@@ -193,7 +198,7 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
       await harness.memory.down("refuse");
       app = await harness.open("/", { storage: signedInStorage() });
       await app.page.getByText("Loading profile …").waitFor();
-      await waitForPath("/research/keywords", 20_000);
+      await waitForHome(20_000);
 
       const attempts = app.consoleLines.filter((line) => /^\[OnboardingGuard\] attempt \d\/5 failed:/.test(line.text));
       assert.deepEqual(

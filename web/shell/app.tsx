@@ -1,6 +1,7 @@
 import { BrowserRouter } from "react-router";
 
 import { DialogHost } from "./dialog-host";
+import { McpConnectionBanner } from "./main-layout/mcp-connection-banner";
 import { NavigatorBridge } from "./navigator-bridge";
 import { AppRoutes } from "./routes";
 
@@ -9,6 +10,7 @@ export function App() {
     <DialogHost>
       <BrowserRouter>
         <NavigatorBridge />
+        <McpConnectionBanner />
         <AppRoutes />
       </BrowserRouter>
     </DialogHost>

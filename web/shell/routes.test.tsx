@@ -1,12 +1,14 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MemoryRouter, useLocation, useNavigate } from "react-router";
+import { MemoryRouter, Outlet, useLocation, useNavigate } from "react-router";
 
 import { memoryApi } from "../lib/memory-api";
 import { useUserStore } from "../lib/stores/user-store";
 import { AppRoutes } from "./routes";
 
 vi.mock("../lib/memory-api", () => ({ memoryApi: { getGlobalMemory: vi.fn() } }));
+// The signed-in frame starts the agent side before it shows a page; here it only frames them.
+vi.mock("./main-layout-route", () => ({ MainLayoutRoute: () => <Outlet /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.
 vi.mock("../lib/cloud/api", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lib/cloud/api")>()),

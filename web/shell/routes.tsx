@@ -7,6 +7,7 @@ import { OnboardingGuard } from "./guards/onboarding-guard";
 import { RequireAuth } from "./guards/require-auth";
 import { IndexRedirect } from "./index-redirect";
 import { LoginRoute } from "./login-route";
+import { MainLayoutRoute } from "./main-layout-route";
 
 // Relative targets resolve against the parent route; every redirect replaces the history entry.
 const redirectTo = (to: string) => <Navigate to={to} replace />;
@@ -48,7 +49,9 @@ export function AppRoutes() {
         path="/"
         element={
           <RequireAuth>
-            <OnboardingGuard>{pending}</OnboardingGuard>
+            <OnboardingGuard>
+              <MainLayoutRoute />
+            </OnboardingGuard>
           </RequireAuth>
         }
       >

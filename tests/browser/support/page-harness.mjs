@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve, sep } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { startCloudBackend } from "../../fakes/cloud-backend.mjs";
 import { startMemoryService } from "../../fakes/memory-service.mjs";
@@ -66,8 +66,23 @@ async function buildPage(outDir, cloudOrigin) {
   });
 }
 
+// A page of a test's own (a folder with index.html whose scripts import from web/) built into
+// `outDir` with the page's Vite; React resolves to the page's one copy, wherever the importer sits.
+export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0.0.1:9" } = {}) {
+  const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
+  await build({
+    configFile: false,
+    root: entryDir,
+    logLevel: "warn",
+    define: { __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin) },
+    esbuild: { jsx: "automatic" },
+    resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
+    build: { outDir, emptyOutDir: true },
+  });
+}
+
 // Any path that is not a built file gets index.html, as a history router needs after a reload.
-function startPageServer(root) {
+export function startPageServer(root) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://page").pathname);
     if (path === SEED_PATH) {
