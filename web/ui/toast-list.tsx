@@ -1,6 +1,7 @@
 import { cva } from "class-variance-authority";
-import { AlertTriangle, CheckCircle2, Info, X, XCircle, type LucideIcon } from "lucide-react";
+import { AlertTriangle, CheckCircle2, Info, XCircle, type LucideIcon } from "lucide-react";
 
+import { CloseButton } from "./close-button";
 import { cn } from "./cn";
 
 export type ToastTone = "success" | "error" | "info" | "warn";
@@ -47,14 +48,10 @@ export function ToastList({ toasts, onClose }: ToastListProps) {
           <div key={toast.id} role="status" data-type={toast.type} className={cn(toastVariants({ type: toast.type }))}>
             <Icon className="mt-0.5 size-4 shrink-0" aria-hidden />
             <span className="min-w-0 flex-1 break-words">{toast.message}</span>
-            <button
-              type="button"
-              aria-label="关闭"
-              className="shrink-0 cursor-pointer rounded opacity-60 transition-opacity hover:opacity-100"
+            <CloseButton
               onClick={() => onClose(toast.id)}
-            >
-              <X className="size-4" />
-            </button>
+              className="p-0 opacity-60 transition-opacity hover:opacity-100"
+            />
           </div>
         );
       })}

@@ -1,7 +1,8 @@
-import { ShieldAlert, X } from "lucide-react";
+import { ShieldAlert } from "lucide-react";
 import { useEffect, useState } from "react";
 
 import { subscribeCollectProgress, type CollectProgressEvent } from "../../lib/xiaohongshu-api/streams";
+import { CloseButton } from "../../ui/close-button";
 import { Spinner } from "../../ui/spinner";
 
 interface CommentProgress {
@@ -75,15 +76,10 @@ export function CollectProgressToast() {
             <p>{notice.msg}</p>
             <p className="text-xs">已采集 {notice.collected} 条评论后被打断。建议等 10-30 分钟后再继续。</p>
           </div>
-          <button
-            type="button"
-            title="关闭"
-            aria-label="关闭"
+          <CloseButton
             onClick={() => setNotice(null)}
-            className="cursor-pointer rounded p-0.5 text-danger-on/70 hover:bg-danger/10 hover:text-danger-on"
-          >
-            <X className="size-4" aria-hidden />
-          </button>
+            className="text-danger-on/70 hover:bg-danger/10 hover:text-danger-on"
+          />
         </div>
       </div>
     );

@@ -1,7 +1,8 @@
-import { TriangleAlert, X } from "lucide-react";
+import { TriangleAlert } from "lucide-react";
 import { useEffect, useState } from "react";
 
 import { getMcpReachability, subscribeMcpReachability, type McpReachability } from "../../lib/xiaohongshu-api/request";
+import { CloseButton } from "../../ui/close-button";
 
 export function McpConnectionBanner() {
   const [reachability, setReachability] = useState<McpReachability>(getMcpReachability);
@@ -25,15 +26,10 @@ export function McpConnectionBanner() {
         <span className="font-semibold">小红书 MCP 服务连接异常</span>
         <span className="ml-2">请检查桌面端是否启动，或刷新页面重试。已自动重试，仍失败请联系支持。</span>
       </p>
-      <button
-        type="button"
-        title="关闭"
-        aria-label="关闭"
+      <CloseButton
         onClick={() => setDismissed(true)}
-        className="cursor-pointer rounded p-0.5 text-warning-on/70 hover:bg-warning/10 hover:text-warning-on"
-      >
-        <X className="size-4" aria-hidden />
-      </button>
+        className="text-warning-on/70 hover:bg-warning/10 hover:text-warning-on"
+      />
     </div>
   );
 }
