@@ -2,17 +2,14 @@
 // input under it gets a compressed copy of a 6 MB photo (made by the compression worker from the
 // script the page ships, nothing from outside) and refuses a 12 MB one with an alert.
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, eventually, startPageServer } from "./support/page-harness.mjs";
+import { useFixturePage } from "./support/fixture-page.mjs";
+import { eventually } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "large-image");
 const MB = 1024 * 1024;
 
@@ -38,49 +35,30 @@ async function noisyJpeg(page) {
 }
 
 describe("the large-image interceptor in Chromium", { timeout: 120_000 }, () => {
-  const folders = [];
-  let server;
-  let origin;
+  const fixture = useFixturePage(FIXTURE);
   let app;
 
-  before(async () => {
-    const dist = await mkdtemp(join(tmpdir(), "tolvane-browser-large-image-"));
-    folders.push(dist);
-    await buildEntry(FIXTURE, dist);
-    server = await startPageServer(dist);
-    origin = `http://127.0.0.1:${server.address().port}`;
-  });
-  after(async () => {
-    server?.closeAllConnections();
-    await new Promise((done) => (server ? server.close(done) : done()));
-    for (const folder of folders) await rm(folder, { recursive: true, force: true });
-  });
-  afterEach(() => app?.close());
-
   async function open() {
-    const profile = await mkdtemp(join(tmpdir(), "tolvane-browser-profile-"));
-    folders.push(profile);
-    const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const { context, page } = await fixture.launch();
     // Every request of the page and its workers: the page's own go through, others are refused.
     const requested = [];
     const refused = [];
     await context.route("**/*", (route) => {
       const url = route.request().url();
-      if (url.startsWith(`${origin}/`)) {
+      if (url.startsWith(`${fixture.origin}/`)) {
         requested.push(url);
         return route.continue();
       }
       refused.push(url);
       return route.abort();
     });
-    const page = context.pages()[0] ?? (await context.newPage());
     const dialogs = [];
     page.on("dialog", (dialog) => {
       dialogs.push(dialog.message());
       void dialog.accept();
     });
-    await page.goto(`${origin}/`);
-    app = { page, requested, refused, dialogs, close: () => context.close().catch(() => {}) };
+    await page.goto(`${fixture.origin}/`);
+    app = { page, requested, refused, dialogs };
     return app;
   }
 

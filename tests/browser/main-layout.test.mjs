@@ -3,21 +3,19 @@
 // on 127.0.0.1:7726, the fake cloud's roles), the start-up error with its way forward, the collect
 // progress from the data service's event stream, and the connection banner.
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, eventually, PageHarness, saveScreenshot, startPageServer } from "./support/page-harness.mjs";
+import { useFixturePage } from "./support/fixture-page.mjs";
+import { eventually, PageHarness, saveScreenshot } from "./support/page-harness.mjs";
 
 const require = createRequire(import.meta.url);
 const { startFakeAgentServer } = require("../fakes/agent-server/fake-server.cjs");
 const { startFakeXiaohongshuService } = require("../fakes/xiaohongshu-service.cjs");
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
 const BANNER_FIXTURE = join(repo, "tests", "browser", "fixtures", "mcp-banner");
 const STAND_IN = join(repo, "tests", "fakes", "bridge-stand-in.js");
 
@@ -167,36 +165,17 @@ describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
   });
 
   describe("the connection banner", () => {
-    let bannerServer;
-    let bannerOrigin;
-    let folder;
-
-    before(async () => {
-      folder = await mkdtemp(join(tmpdir(), "tolvane-browser-banner-"));
-      await buildEntry(BANNER_FIXTURE, folder);
-      bannerServer = await startPageServer(folder);
-      bannerOrigin = `http://127.0.0.1:${bannerServer.address().port}`;
-    });
-    after(async () => {
-      bannerServer?.closeAllConnections();
-      await new Promise((done) => (bannerServer ? bannerServer.close(done) : done()));
-      if (folder) await rm(folder, { recursive: true, force: true });
-    });
+    const bannerPage = useFixturePage(BANNER_FIXTURE);
 
     async function openBanner() {
-      const profile = await mkdtemp(join(tmpdir(), "tolvane-browser-profile-"));
-      const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+      const { context, page } = await bannerPage.launch();
       await context.addInitScript({ path: STAND_IN });
-      const page = context.pages()[0] ?? (await context.newPage());
-      await page.goto(`${bannerOrigin}/`);
+      await page.goto(`${bannerPage.origin}/`);
       await page.waitForFunction(() => typeof window.__askDaemon === "function");
       app = {
         page,
         askDaemon: () => page.evaluate(() => window.__askDaemon()),
-        close: async () => {
-          await context.close().catch(() => {});
-          await rm(profile, { recursive: true, force: true });
-        },
+        close: () => context.close().catch(() => {}),
       };
       return app;
     }

@@ -2,17 +2,15 @@
 // status polling at mount, the grace windows around a start and a stop, the log limit, and the
 // account connection against a data service on its fixed port.
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { after, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, eventually, startPageServer } from "./support/page-harness.mjs";
+import { useFixturePage } from "./support/fixture-page.mjs";
+import { eventually } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
 const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../fakes/xiaohongshu-service.cjs");
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "xiaohongshu-mcp");
 const STAND_IN = join(repo, "tests", "fakes", "bridge-stand-in.js");
@@ -22,41 +20,21 @@ const STOPPED = { ...RUNNING, running: false };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 describe("useXiaohongshuMcp in Chromium", { timeout: 180_000 }, () => {
-  const folders = [];
-  let server;
-  let origin;
+  const fixture = useFixturePage(FIXTURE);
   let app;
-
-  before(async () => {
-    const dist = await mkdtemp(join(tmpdir(), "tolvane-browser-mcp-hook-"));
-    folders.push(dist);
-    await buildEntry(FIXTURE, dist);
-    server = await startPageServer(dist);
-    origin = `http://127.0.0.1:${server.address().port}`;
-  });
-  after(async () => {
-    server?.closeAllConnections();
-    await new Promise((done) => (server ? server.close(done) : done()));
-    for (const folder of folders) await rm(folder, { recursive: true, force: true });
-  });
-  afterEach(() => app?.close());
 
   // A fresh profile with the stand-in bridge answering `answers`, at the hook's page.
   async function open(answers) {
-    const profile = await mkdtemp(join(tmpdir(), "tolvane-browser-profile-"));
-    folders.push(profile);
-    const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const { context, page } = await fixture.launch();
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
     await context.addInitScript({ path: STAND_IN });
-    const page = context.pages()[0] ?? (await context.newPage());
     const consoleLines = [];
     page.on("console", (message) => consoleLines.push(message.text()));
-    await page.goto(`${origin}/`);
+    await page.goto(`${fixture.origin}/`);
     await page.waitForFunction(() => window.__mcp !== undefined);
     app = {
       page,
       consoleLines,
-      close: () => context.close().catch(() => {}),
       state: async () => JSON.parse(await page.locator("#state").textContent()),
       calls: (cmd) => page.evaluate((name) => window.__TOLVANE_STAND_IN__.calls.filter((call) => call.cmd === name), cmd),
       emit: (event, payload) => page.evaluate(([name, value]) => window.__TOLVANE_STAND_IN__.emit(name, value), [event, payload]),

@@ -10,8 +10,9 @@ import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
-import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
+import { waitForViewable } from "./support/desktop.mjs";
 import { eventually, portAnswers, scopeFor } from "./support/processes.mjs";
+import { signInThroughPage } from "./support/sign-in.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FAKE_DIR = join(here, "..", "fakes", "agent-server");
@@ -41,16 +42,6 @@ async function control(port, operation, argument) {
   return response.json();
 }
 
-// Real key presses into the page's field with this placeholder; the next field waits until the web
-// view has taken them.
-async function typeInto(session, windowId, placeholder, text) {
-  const find = `const field = document.querySelector('input[placeholder="' + arguments[0] + '"]');`;
-  const focused = await session.execute(`${find} field?.focus(); return !!field && document.activeElement === field;`, [placeholder]);
-  assert.ok(focused, `no field "${placeholder}" on ${await session.url()}`);
-  await typeText(windowId, text);
-  await eventually(`"${text}" in the field "${placeholder}"`, () => session.execute(`${find} return field.value === arguments[1];`, [placeholder, text]), 5_000);
-}
-
 const agentState = (session) => session.execute(`return window.__TOLVANE_AUTOMATION__.agent?.state() ?? null;`);
 
 describe("the agent road", { timeout: 120_000 }, () => {
@@ -66,15 +57,7 @@ describe("the agent road", { timeout: 120_000 }, () => {
     const { session } = await startAppSession(scope, sandbox);
     const windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
 
-    await eventually(
-      "the sign-in page with its captcha",
-      () => session.execute(`return location.pathname === "/login" && !!document.querySelector('img[alt="验证码"]');`),
-      15_000,
-    );
-    await typeInto(session, windowId, "请输入您的账号...", "tester");
-    await typeInto(session, windowId, "••••••••", "secret123");
-    await typeInto(session, windowId, "输入验证码", [...cloud.state.captchas.values()].at(-1));
-    await pressKeys(windowId, "Return");
+    await signInThroughPage(session, windowId, cloud);
 
     // The frame is up once the server runs, the client is connected and the roles are in. No memory
     // service runs here (the app would reclaim its port from this process), so the onboarding check

@@ -7,8 +7,9 @@ import { describe, test } from "node:test";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
-import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
+import { waitForViewable } from "./support/desktop.mjs";
 import { eventually, scopeFor } from "./support/processes.mjs";
+import { signInThroughPage } from "./support/sign-in.mjs";
 
 const CLOUD_PORT = 18071;
 
@@ -21,16 +22,6 @@ async function tokenFile(home) {
   }
 }
 
-// Real key presses into the page's field with this placeholder, as a user types them. The web view
-// takes the keys a little after xdotool has sent them, so the next field waits until they are in.
-async function typeInto(session, windowId, placeholder, text) {
-  const find = `const field = document.querySelector('input[placeholder="' + arguments[0] + '"]');`;
-  const focused = await session.execute(`${find} field?.focus(); return !!field && document.activeElement === field;`, [placeholder]);
-  assert.ok(focused, `no field "${placeholder}" on ${await session.url()}`);
-  await typeText(windowId, text);
-  await eventually(`"${text}" in the field "${placeholder}"`, () => session.execute(`${find} return field.value === arguments[1];`, [placeholder, text]), 5_000);
-}
-
 describe("signing in through the page", { timeout: 90_000 }, () => {
   test("writes the token for the sidecars, and signing out clears it", async (t) => {
     const scope = scopeFor(t);
@@ -41,16 +32,7 @@ describe("signing in through the page", { timeout: 90_000 }, () => {
     const windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
 
     // A fresh profile has no token, so the app opens on the sign-in page and loads a captcha.
-    await eventually(
-      "the sign-in page with its captcha",
-      () => session.execute(`return location.pathname === "/login" && !!document.querySelector('img[alt="验证码"]');`),
-      15_000,
-    );
-    const captchaText = [...cloud.state.captchas.values()].at(-1);
-    await typeInto(session, windowId, "请输入您的账号...", "tester");
-    await typeInto(session, windowId, "••••••••", "secret123");
-    await typeInto(session, windowId, "输入验证码", captchaText);
-    await pressKeys(windowId, "Return");
+    const captchaText = await signInThroughPage(session, windowId, cloud);
 
     const jwt = await eventually(
       "a token in the page",

@@ -1,11 +1,9 @@
 // The agents store inside a scripted desktop shell: role commands answered by the bridge, cloud
 // requests carried by the shell's HTTP service to the cloud backend stand-in.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startCloudBackend, type CloudBackend } from "../../tests/fakes/cloud-backend.mjs";
-import { cloudClient } from "../lib/cloud/request";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installScriptedBridge, type HttpScript, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import { agentsStore } from "./agents-store";
-import { mcpConfigCache } from "./mcp-servers";
+import { useSignedInCloud } from "./test-support/signed-in-cloud";
 import type { AgentRole, CustomRole } from "./types";
 
 const TOKEN = "store-token";
@@ -29,7 +27,7 @@ const customRole = (id: string, name: string, mcp_servers: string[] = []): Custo
 
 const cachedRole = (id: number, name: string) => ({ id, name, icon: "🗂" }) as AgentRole;
 
-let backend: CloudBackend;
+const backend = useSignedInCloud(TOKEN);
 let bridge: ScriptedBridge;
 let listCustomRoles: () => CustomRole[];
 const initialState = agentsStore.getState();
@@ -45,20 +43,7 @@ const toBackend: HttpScript = async (request) => {
 };
 const writeCache = (agents: AgentRole[], timestamp: number) => localStorage.setItem(CACHE_KEY, JSON.stringify({ agents, timestamp }));
 
-beforeAll(async () => {
-  backend = await startCloudBackend();
-  cloudClient.defaults.baseURL = backend.apiBase;
-});
-
-afterAll(() => backend.close());
-
 beforeEach(() => {
-  backend.reset();
-  backend.state.tokens.set(TOKEN, 1);
-  localStorage.clear();
-  sessionStorage.clear();
-  localStorage.setItem("Admin-Token", TOKEN);
-  mcpConfigCache.clear();
   agentsStore.setState(initialState, true);
   listCustomRoles = () => [customRole("c-2", "新角色", ["image-editor-mcp", "role-mcp"]), customRole("c-1", "旧角色")];
   bridge = installScriptedBridge({ http: toBackend, commands: { get_custom_roles: () => listCustomRoles() } });

@@ -1,7 +1,5 @@
 // The catalogue against the cloud backend stand-in, outside the desktop shell.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startCloudBackend, type CloudBackend } from "../../tests/fakes/cloud-backend.mjs";
-import { cloudClient } from "../lib/cloud/request";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   DEFAULT_ROLE_THEME,
   buildAgentsMap,
@@ -11,28 +9,16 @@ import {
   loadMcpConfigCache,
 } from "./catalogue";
 import { buildMcpServers, mcpConfigCache } from "./mcp-servers";
+import { useSignedInCloud } from "./test-support/signed-in-cloud";
 import type { AgentRole, CloudMcpEntry, CustomRole } from "./types";
 
 const TOKEN = "catalogue-token";
 const SIDECAR_HEADERS = { Accept: "application/json, text/event-stream", "Content-Type": "application/json" };
 const local = (port: number) => ({ type: "http", url: `http://127.0.0.1:${port}/mcp`, headers: SIDECAR_HEADERS });
 
-let backend: CloudBackend;
-
-beforeAll(async () => {
-  backend = await startCloudBackend();
-  cloudClient.defaults.baseURL = backend.apiBase;
-});
-
-afterAll(() => backend.close());
+const backend = useSignedInCloud(TOKEN);
 
 beforeEach(() => {
-  backend.reset();
-  backend.state.tokens.set(TOKEN, 1);
-  localStorage.clear();
-  sessionStorage.clear();
-  localStorage.setItem("Admin-Token", TOKEN);
-  mcpConfigCache.clear();
   vi.spyOn(console, "warn").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});
   vi.spyOn(console, "debug").mockImplementation(() => {});
@@ -42,34 +28,15 @@ afterEach(() => vi.restoreAllMocks());
 
 describe("getAgentRoles", () => {
   it("maps the cloud's roles, filling what a role leaves out", async () => {
+    // The stand-in's own two roles: the first sets every field, the second only the required ones.
+    const [{ mcps: _fullMcps, ...fullFields }, { mcps: _bareMcps, ...bareFields }] = backend.state.agentRoles as [Record<string, unknown>, Record<string, unknown>];
+
     const [full, bare] = await getAgentRoles();
 
     expect(backend.requests.at(-1)).toMatchObject({ method: "GET", path: "/agent/agentRole/active-roles" });
     expect(backend.requests.at(-1)?.headers.authorization).toBe(`Bearer ${TOKEN}`);
-    expect(full).toEqual({
-      id: 1,
-      name: "小红书运营助手",
-      description: "帮你分析账号数据、规划选题",
-      greeting: "你好，我是你的小红书运营助手。",
-      systemPrompt: "你是一名资深的小红书运营顾问。",
-      icon: "📕",
-      theme: { bg: "bg-rose-50", text: "text-rose-700", border: "border-rose-100", icon_bg: "bg-rose-100", active_indicator: "bg-rose-600" },
-      mcpServers: { "xiaohongshu-mcp": local(18060) },
-      scriptTools: [],
-      suggestedPrompts: ["帮我分析最近的笔记数据"],
-      llmConfig: { model: "fake-chat-20250101", temperature: 0.7 },
-    });
-    expect(bare).toEqual({
-      id: 2,
-      name: "文案写手",
-      description: "把卖点写成小红书笔记",
-      greeting: "",
-      systemPrompt: "你擅长撰写小红书风格的种草文案。",
-      icon: "🤖",
-      theme: DEFAULT_ROLE_THEME,
-      mcpServers: {},
-      scriptTools: [],
-    });
+    expect(full).toEqual({ ...fullFields, mcpServers: { "xiaohongshu-mcp": local(18060) } });
+    expect(bare).toEqual({ ...bareFields, greeting: "", icon: "🤖", theme: DEFAULT_ROLE_THEME, mcpServers: {}, scriptTools: [] });
   });
 
   it.each([

@@ -1,33 +1,13 @@
 // How the wrappers read the service's answers: drafts against the stand-in's own store, and the
 // envelope fallbacks through answers the stand-in is told to give.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeService, makePng, startFakeService } from "./test-support/fake-service";
+import { describe, expect, it, vi } from "vitest";
+import { makePng, useFakeService } from "./test-support/fake-service";
 import * as api from "./index";
 
-const target = vi.hoisted(() => ({ url: "" }));
-vi.mock("../shell", () => ({ isDesktopShell: () => true, loadShellFetch: async () => null }));
-vi.mock("../build-env", () => ({
-  buildEnv: {
-    get localServiceUrl() {
-      return target.url;
-    },
-  },
-}));
+vi.mock("../shell", () => import("./test-support/service-target"));
+vi.mock("../build-env", () => import("./test-support/service-target"));
 
-let service: FakeService;
-
-beforeAll(async () => {
-  service = await startFakeService();
-  target.url = service.url;
-});
-
-afterAll(async () => {
-  await service.close();
-});
-
-beforeEach(async () => {
-  await service.control.reset({});
-});
+const service = useFakeService({ eachCase: "reset" });
 
 const answerOnce = (route: string, envelope: unknown) => service.control.addFault({ route, envelope, times: 1 });
 

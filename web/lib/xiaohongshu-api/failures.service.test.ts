@@ -1,32 +1,12 @@
 // Failures of a real connection: the stand-in answers 5xx, HTML or late, or refuses connections.
 // The back-off is real here (500 ms + 1000 ms), so the slow cases run side by side.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeService, startFakeService } from "./test-support/fake-service";
+import { describe, expect, it, vi } from "vitest";
+import { useFakeService } from "./test-support/fake-service";
 
-const target = vi.hoisted(() => ({ url: "" }));
-vi.mock("../shell", () => ({ isDesktopShell: () => true, loadShellFetch: async () => null }));
-vi.mock("../build-env", () => ({
-  buildEnv: {
-    get localServiceUrl() {
-      return target.url;
-    },
-  },
-}));
+vi.mock("../shell", () => import("./test-support/service-target"));
+vi.mock("../build-env", () => import("./test-support/service-target"));
 
-let service: FakeService;
-
-beforeAll(async () => {
-  service = await startFakeService();
-  target.url = service.url;
-});
-
-afterAll(async () => {
-  await service.close();
-});
-
-beforeEach(async () => {
-  await service.control.reset({});
-});
+const service = useFakeService({ eachCase: "reset" });
 
 // A fresh module per case: the reachability is module-wide state.
 async function freshApi() {

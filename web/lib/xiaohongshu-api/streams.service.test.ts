@@ -1,30 +1,20 @@
 // The collect-progress stream against the stand-in, through a test EventSource over fetch.
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { FetchEventSource } from "./test-support/event-source";
-import { type FakeService, eventually, startFakeService } from "./test-support/fake-service";
+import { eventually, useFakeService } from "./test-support/fake-service";
 import { type CollectProgressEvent, getCollectLogsUrl, subscribeCollectProgress } from "./index";
 
-const target = vi.hoisted(() => ({ url: "" }));
-vi.mock("../shell", () => ({ isDesktopShell: () => true, loadShellFetch: async () => null }));
-vi.mock("../build-env", () => ({
-  buildEnv: {
-    get localServiceUrl() {
-      return target.url;
-    },
-  },
-}));
+vi.mock("../shell", () => import("./test-support/service-target"));
+vi.mock("../build-env", () => import("./test-support/service-target"));
 
-let service: FakeService;
+const service = useFakeService();
 
-beforeAll(async () => {
-  service = await startFakeService();
-  target.url = service.url;
+beforeAll(() => {
   vi.stubGlobal("EventSource", FetchEventSource);
 });
 
-afterAll(async () => {
+afterAll(() => {
   vi.unstubAllGlobals();
-  await service.close();
 });
 
 const open = (count: number) => eventually(() => service.control.streams()["collect-progress"] === count, `${count} open progress streams`);

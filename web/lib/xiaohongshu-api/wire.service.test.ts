@@ -1,35 +1,17 @@
 // What each wrapper puts on the wire, as the data service stand-in logged it: method, path with
 // its query in order, and the JSON body with its keys in order.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeService, type LoggedRequest, startFakeService } from "./test-support/fake-service";
+import { beforeAll, describe, expect, it, vi } from "vitest";
+import { type LoggedRequest, useFakeService } from "./test-support/fake-service";
 import * as api from "./index";
 
-const target = vi.hoisted(() => ({ url: "" }));
-vi.mock("../shell", () => ({ isDesktopShell: () => true, loadShellFetch: async () => null }));
-vi.mock("../build-env", () => ({
-  buildEnv: {
-    get localServiceUrl() {
-      return target.url;
-    },
-  },
-}));
+vi.mock("../shell", () => import("./test-support/service-target"));
+vi.mock("../build-env", () => import("./test-support/service-target"));
 
-let service: FakeService;
+// Simulated collections answer at once; only their requests matter here.
+const service = useFakeService({ eachCase: "clear-requests", switches: { stepMs: 0 } });
 
-beforeAll(async () => {
-  service = await startFakeService();
-  target.url = service.url;
-  // Simulated collections answer at once; only their requests matter here.
-  service.control.switches({ stepMs: 0 });
+beforeAll(() => {
   vi.spyOn(console, "log").mockImplementation(() => {});
-});
-
-afterAll(async () => {
-  await service.close();
-});
-
-beforeEach(() => {
-  service.control.clearRequests();
 });
 
 // The one request a call made. Answers do not matter here, so failures are let go.

@@ -53,30 +53,24 @@ function Page() {
   return <p>页面内容</p>;
 }
 
-function renderLayout(userId = "tester") {
-  return render(
+function layoutFor(userId: string) {
+  return (
     <MemoryRouter initialEntries={["/ops"]}>
       <Routes>
         <Route path="/" element={<MainLayout userId={userId} onLogout={onLogout} />}>
           <Route path="ops" element={<Page />} />
         </Route>
       </Routes>
-    </MemoryRouter>,
+    </MemoryRouter>
   );
 }
+
+const renderLayout = (userId = "tester") => render(layoutFor(userId));
 
 // The hooks are read again on every render; this renders once more after a change.
 function change(update: () => void, view: ReturnType<typeof renderLayout>, userId = "tester") {
   update();
-  view.rerender(
-    <MemoryRouter initialEntries={["/ops"]}>
-      <Routes>
-        <Route path="/" element={<MainLayout userId={userId} onLogout={onLogout} />}>
-          <Route path="ops" element={<Page />} />
-        </Route>
-      </Routes>
-    </MemoryRouter>,
-  );
+  view.rerender(layoutFor(userId));
 }
 
 const statusLine = () => screen.getByRole("status").textContent;

@@ -1,6 +1,8 @@
 // Starts the data service stand-in for a test file. The file points the client at it by mocking
-// `../shell` (inside the shell) and `../build-env` (the service address), see `serviceTarget`.
+// `../shell` and `../build-env` with `./service-target`.
 import { createRequire } from "node:module";
+import { afterAll, beforeAll, beforeEach } from "vitest";
+import { setServiceUrl } from "./service-target";
 
 export interface LoggedRequest {
   method: string;
@@ -40,8 +42,53 @@ const fake = require("../../../../tests/fakes/xiaohongshu-service.cjs") as {
 /** A small PNG the stand-in accepts as an uploaded image. */
 export const makePng = (seed: string): Buffer => fake.makePng(seed);
 
-export function startFakeService(): Promise<FakeService> {
+function startFakeService(): Promise<FakeService> {
   return fake.startFakeXiaohongshuService({ port: 0, hosts: ["127.0.0.1"] });
+}
+
+export type FakeServiceHandle = Pick<FakeService, "url" | "port" | "control">;
+
+export interface FakeServiceOptions {
+  /** What each case starts from: an empty store, an empty request log, or what the case before left. */
+  eachCase?: "reset" | "clear-requests" | "keep";
+  /** Switches set once the stand-in is up. */
+  switches?: Record<string, unknown>;
+}
+
+/**
+ * Starts the stand-in before the file's cases and closes it after them, and points the client at
+ * it. The handle reads the running stand-in, so use it inside hooks and cases only.
+ */
+export function useFakeService({ eachCase = "keep", switches }: FakeServiceOptions = {}): FakeServiceHandle {
+  let running: FakeService | undefined;
+  const started = (): FakeService => {
+    if (!running) throw new Error("the data service stand-in runs only during the file's hooks and cases");
+    return running;
+  };
+
+  beforeAll(async () => {
+    running = await startFakeService();
+    setServiceUrl(running.url);
+    if (switches) running.control.switches(switches);
+  });
+  afterAll(async () => {
+    await running?.close();
+    running = undefined;
+  });
+  if (eachCase === "reset") beforeEach(async () => void (await started().control.reset({})));
+  if (eachCase === "clear-requests") beforeEach(() => started().control.clearRequests());
+
+  return {
+    get url() {
+      return started().url;
+    },
+    get port() {
+      return started().port;
+    },
+    get control() {
+      return started().control;
+    },
+  };
 }
 
 /** Polls until `check` holds, for state the stand-in reaches on its own time. */

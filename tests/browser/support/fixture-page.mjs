@@ -1,0 +1,95 @@
+// A test's own page (a fixture folder, see buildEntry) built once into a temp folder and served on
+// loopback. Every `launch` is a fresh headless Chromium profile, ended after the case that opened it.
+import { mkdtemp, rm } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { after, afterEach, before } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { buildEntry, CHROMIUM_ARGS, startPageServer } from "./page-harness.mjs";
+
+const repo = resolve(fileURLToPath(new URL("../../..", import.meta.url)));
+const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
+
+class FixturePage {
+  static async start(fixtureDir) {
+    const fixture = new FixturePage();
+    try {
+      await fixture.#start(fixtureDir);
+    } catch (error) {
+      await fixture.close();
+      throw error;
+    }
+    return fixture;
+  }
+
+  #folders = [];
+  #contexts = new Set();
+
+  async #start(fixtureDir) {
+    const dist = await this.#tempFolder("tolvane-browser-fixture-");
+    await buildEntry(fixtureDir, dist);
+    this.server = await startPageServer(dist);
+    this.origin = `http://127.0.0.1:${this.server.address().port}`;
+  }
+
+  async #tempFolder(prefix) {
+    const folder = await mkdtemp(join(tmpdir(), prefix));
+    this.#folders.push(folder);
+    return folder;
+  }
+
+  /**
+   * A fresh profile and its first tab, not yet at the page: the caller adds its routes, scripts
+   * and listeners, then goes to `origin`.
+   */
+  async launch() {
+    const profile = await this.#tempFolder("tolvane-browser-profile-");
+    const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    this.#contexts.add(context);
+    context.once("close", () => this.#contexts.delete(context));
+    const page = context.pages()[0] ?? (await context.newPage());
+    return { context, page };
+  }
+
+  async closeBrowsers() {
+    for (const context of [...this.#contexts]) await context.close().catch(() => {});
+  }
+
+  async close() {
+    await this.closeBrowsers();
+    if (this.server) {
+      this.server.closeAllConnections();
+      await new Promise((done) => this.server.close(done));
+    }
+    for (const folder of this.#folders) await rm(folder, { recursive: true, force: true });
+  }
+}
+
+/**
+ * Registers the enclosing suite's hooks: the page is built and served before its cases, the
+ * browsers a case launched end after it, and everything goes after the suite. The handle reads the
+ * running fixture, so use it inside hooks and cases only.
+ */
+export function useFixturePage(fixtureDir) {
+  let running;
+  const started = () => {
+    if (!running) throw new Error("the fixture page runs only during the suite's hooks and cases");
+    return running;
+  };
+  before(async () => {
+    running = await FixturePage.start(fixtureDir);
+  });
+  afterEach(() => running?.closeBrowsers());
+  after(async () => {
+    await running?.close();
+    running = undefined;
+  });
+  return {
+    get origin() {
+      return started().origin;
+    },
+    launch: () => started().launch(),
+  };
+}

@@ -1,0 +1,31 @@
+// Signing in through the app's own sign-in page as a user does, with real key presses.
+import assert from "node:assert/strict";
+
+import { pressKeys, typeText } from "./desktop.mjs";
+import { eventually } from "./processes.mjs";
+
+// Real key presses into the page's field with this placeholder. The web view takes the keys a
+// little after xdotool has sent them, so the next field waits until they are in.
+export async function typeInto(session, windowId, placeholder, text) {
+  const find = `const field = document.querySelector('input[placeholder="' + arguments[0] + '"]');`;
+  const focused = await session.execute(`${find} field?.focus(); return !!field && document.activeElement === field;`, [placeholder]);
+  assert.ok(focused, `no field "${placeholder}" on ${await session.url()}`);
+  await typeText(windowId, text);
+  await eventually(`"${text}" in the field "${placeholder}"`, () => session.execute(`${find} return field.value === arguments[1];`, [placeholder, text]), 5_000);
+}
+
+// Waits for the sign-in page and its captcha, then signs in as the fake cloud's "tester" with the
+// captcha text the cloud handed out last. Answers that text.
+export async function signInThroughPage(session, windowId, cloud) {
+  await eventually(
+    "the sign-in page with its captcha",
+    () => session.execute(`return location.pathname === "/login" && !!document.querySelector('img[alt="验证码"]');`),
+    15_000,
+  );
+  const captchaText = [...cloud.state.captchas.values()].at(-1);
+  await typeInto(session, windowId, "请输入您的账号...", "tester");
+  await typeInto(session, windowId, "••••••••", "secret123");
+  await typeInto(session, windowId, "输入验证码", captchaText);
+  await pressKeys(windowId, "Return");
+  return captchaText;
+}

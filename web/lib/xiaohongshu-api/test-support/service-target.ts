@@ -1,0 +1,22 @@
+// What `../shell` and `../build-env` become in a file that talks to the data service stand-in:
+//   vi.mock("../shell", () => import("./test-support/service-target"));
+//   vi.mock("../build-env", () => import("./test-support/service-target"));
+// The page is inside the shell but has no shell fetch, so the plain fetch reaches the stand-in at
+// the address `useFakeService` gives once it has started it. The address lives on globalThis
+// because `vi.resetModules()` gives a file a fresh copy of this module on its next import.
+const key = Symbol.for("tolvane.test.fake-service-url");
+const slot = globalThis as { [key]?: string };
+
+export function setServiceUrl(url: string): void {
+  slot[key] = url;
+}
+
+export const isDesktopShell = (): boolean => true;
+
+export const loadShellFetch = async (): Promise<null> => null;
+
+export const buildEnv = {
+  get localServiceUrl(): string {
+    return slot[key] ?? "";
+  },
+};
