@@ -38,7 +38,7 @@ const cache = new Map<string, Logger>();
 // Raised by every reset, so that lazy handles know their logger is out of date.
 let generation = 0;
 
-function inBrowser(): boolean {
+export function inBrowser(): boolean {
   return typeof window !== "undefined" && typeof document !== "undefined";
 }
 

@@ -5,7 +5,7 @@
 import ReconnectingWebSocket from "reconnecting-websocket";
 
 import { createFrameHandler, type FrameReceiver } from "./delivery-frame";
-import { lazyLogger } from "./logger";
+import { inBrowser, lazyLogger } from "./logger";
 
 export type SocketState = "connecting" | "open" | "closing" | "closed";
 
@@ -50,10 +50,6 @@ const GROWTH_FACTOR = 1.3;
 const STATES: readonly SocketState[] = ["connecting", "open", "closing", "closed"];
 
 type Settings = typeof DEFAULTS & { serverUrl: string };
-
-function inBrowser(): boolean {
-  return typeof window !== "undefined" && typeof document !== "undefined";
-}
 
 function withDefaults(options: WebSocketClientOptions): Settings {
   const settings: Settings = { ...DEFAULTS, serverUrl: options.serverUrl };

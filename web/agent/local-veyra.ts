@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import { getToken } from "../lib/cloud/auth";
+import { errorText } from "../lib/error-text";
 import { invoke, isDesktopShell, listen, type Unlisten } from "../lib/shell";
 import { createTagLogger } from "../lib/tag-logger";
 import { probeWebSocket } from "./websocket-probe";
@@ -25,10 +26,6 @@ const POLL_INTERVAL_MS = 2000;
 const DEV_START_COMMAND = "cd services/veyra-server && node index.js";
 
 const log = createTagLogger("LocalVeyra");
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 // A plain browser on the development server; the desktop shell's page is "localhost" too, but it
 // has the bridge.

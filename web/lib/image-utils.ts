@@ -17,24 +17,24 @@ const THUMBNAIL_MAX_SIDE = 512;
 const THUMBNAIL_QUALITY = 0.7;
 const SMALLEST_IMAGE_BYTES = 200;
 
-const isRemote = (value: string) => value.startsWith("http://") || value.startsWith("https://");
+export const isRemoteAddress = (value: string) => value.startsWith("http://") || value.startsWith("https://");
 
 export function localImageUrl(name: string | null | undefined): string {
   if (!name) return "";
-  if (isRemote(name) || name.startsWith("data:")) return name;
+  if (isRemoteAddress(name) || name.startsWith("data:")) return name;
   return localServiceUrl(`/v1/images/${encodeURIComponent(name)}`);
 }
 
 export function proxiedImageUrl(value: string | null | undefined): string {
   if (!value) return "";
   if (value.startsWith("data:")) return value;
-  if (!isRemote(value)) return localImageUrl(value);
+  if (!isRemoteAddress(value)) return localImageUrl(value);
   return localServiceUrl(`/v1/proxy/image?url=${encodeURIComponent(value)}`);
 }
 
 export function proxiedVideoUrl(value: string | null | undefined): string {
   if (!value) return "";
-  if (!isRemote(value)) return value;
+  if (!isRemoteAddress(value)) return value;
   return localServiceUrl(`/v1/proxy/video?url=${encodeURIComponent(value)}`);
 }
 

@@ -1,3 +1,5 @@
+import { errorText } from "./error-text";
+
 export type JsonFailure = { success: false; error: string };
 
 // A body that is not JSON is used as the error text only while it is short enough to read as a
@@ -38,12 +40,12 @@ export async function readJsonResponse<T = unknown>(response: Response): Promise
   try {
     text = await response.text();
   } catch (reason) {
-    return { success: false, error: `JSON 解析失败: ${reason instanceof Error ? reason.message : String(reason)}` };
+    return { success: false, error: `JSON 解析失败: ${errorText(reason)}` };
   }
   if (!text.trim()) return { success: false, error: "服务器返回空响应" };
   try {
     return JSON.parse(text) as T;
   } catch (reason) {
-    return { success: false, error: `JSON 解析失败: ${reason instanceof Error ? reason.message : String(reason)}` };
+    return { success: false, error: `JSON 解析失败: ${errorText(reason)}` };
   }
 }

@@ -1,6 +1,7 @@
 // The page's way into the desktop shell. Every interface is loaded on first use, and only after
 // `isDesktopShell()`, so that the page still loads and runs in a plain browser; outside the shell
 // the calls reject and callers use their fallbacks.
+import { errorText } from "./error-text";
 import type { BridgeEvent, Unlisten } from "./shell-ipc/bridge";
 import type { InvokeOptions } from "./shell-ipc/core";
 import type { EmitTarget, EventHandler, ListenOptions } from "./shell-ipc/event";
@@ -74,7 +75,7 @@ export function loadShellFetch(): Promise<ShellFetch | null> {
   shellFetchLoad ??= import("./shell-ipc/http").then(
     (http) => http.createShellFetch(),
     (error: unknown) => {
-      console.warn("[Shell] HTTP fetch unavailable:", error instanceof Error ? error.message : String(error));
+      console.warn("[Shell] HTTP fetch unavailable:", errorText(error));
       shellFetchLoad = null;
       return null;
     },

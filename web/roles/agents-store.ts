@@ -2,6 +2,7 @@
 // the cloud has not answered) followed by the user's custom roles. Kept in memory only; the
 // cache of the official roles is its persistence.
 import { create } from "zustand";
+import { errorText } from "../lib/error-text";
 import { describeError } from "../lib/cloud/request";
 import { cachedAgents, isAgentsCacheFresh, readAgentsCache, writeAgentsCache } from "./agents-cache";
 import { buildAgentsMap, customRoleToAgentRole, fetchAgentRolesWithRetry, loadMcpConfigCache } from "./catalogue";
@@ -35,10 +36,6 @@ export interface AgentsState {
 }
 
 type RoleLists = Pick<AgentsState, "officialAgents" | "customAgents" | "agents" | "availableAgents" | "agentsMap">;
-
-function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export const agentsStore = create<AgentsState>()((set, get) => {
   // The two source lists and everything derived from them always change in one step, so no
@@ -86,7 +83,7 @@ export const agentsStore = create<AgentsState>()((set, get) => {
         writeAgentsCache(official);
         await get().fetchCustomAgents();
       } catch (error) {
-        if (get().officialAgents.length > 0) console.warn("[fetchAgents] 后台刷新失败, 沿用缓存:", errorMessage(error));
+        if (get().officialAgents.length > 0) console.warn("[fetchAgents] 后台刷新失败, 沿用缓存:", errorText(error));
         else console.error("获取智能体角色失败:", describeError(error));
       } finally {
         set({ isLoading: false });

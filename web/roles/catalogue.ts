@@ -1,5 +1,6 @@
 // The official roles and tools from the cloud, and custom roles turned into the same shape.
 import { cloudRequest, describeError, type CloudAnswer } from "../lib/cloud/request";
+import { sleep } from "../lib/sleep";
 import { buildMcpServers, customMcpServer, mcpConfigCache } from "./mcp-servers";
 import type { AgentRole, AvailableTools, CustomRole, LlmConfig, McpServers, OfficialRoleRecord, RoleTheme } from "./types";
 
@@ -68,8 +69,6 @@ function isNetworkError(error: unknown): boolean {
   return code === "ERR_NETWORK" || message === "Network Error";
 }
 
-const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
 // Right after start-up the network can still be coming up; only such failures are tried again.
 export async function fetchAgentRolesWithRetry(maxAttempts = 3): Promise<AgentRole[]> {
   for (let attempt = 1; ; attempt++) {
@@ -80,7 +79,7 @@ export async function fetchAgentRolesWithRetry(maxAttempts = 3): Promise<AgentRo
       const delay = RETRY_DELAYS_MS[attempt - 1] ?? RETRY_DELAYS_MS[RETRY_DELAYS_MS.length - 1]!;
       const code = (error as { code?: string }).code ?? "Network Error";
       console.warn(`[fetchAgents] attempt ${attempt}/${maxAttempts} got ${code}, retrying in ${delay}ms`);
-      await wait(delay);
+      await sleep(delay);
     }
   }
 }

@@ -1,5 +1,6 @@
 // How a role's tools become the MCP server entries handed to the agent server. Sidecar tools are
 // reached over HTTP on their fixed local ports; the agent server calls them itself.
+import { isPlainObject } from "../lib/plain-object";
 import type { CloudMcpEntry, HttpMcpServerConfig, McpServerConfig, McpServers, RawMcpConfig } from "./types";
 
 export const SIDECAR_MCP_PORTS: Readonly<Record<string, number>> = {
@@ -22,10 +23,6 @@ function sidecarHeaders(): Record<string, string> {
   return { Accept: "application/json, text/event-stream", "Content-Type": "application/json" };
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 export function buildSidecarMcpConfig(name: string): HttpMcpServerConfig {
   const port = SIDECAR_MCP_PORTS[name] ?? FALLBACK_SIDECAR_PORT;
   return { type: "http", url: `http://127.0.0.1:${port}/mcp`, headers: sidecarHeaders() };
@@ -37,18 +34,18 @@ function readCloudConfig(config: unknown): Record<string, unknown> | null {
   if (typeof config === "string") {
     try {
       const parsed: unknown = JSON.parse(config === "" ? "{}" : config);
-      return isObject(parsed) ? parsed : null;
+      return isPlainObject(parsed) ? parsed : null;
     } catch {
       return null;
     }
   }
-  return isObject(config) ? config : {};
+  return isPlainObject(config) ? config : {};
 }
 
 function sidecarEntry(mcpKey: string, config: Record<string, unknown>): HttpMcpServerConfig {
   const givenUrl = typeof config.url === "string" && config.url !== "" ? config.url : null;
   const url = givenUrl ?? (mcpKey.includes("image") ? IMAGE_EDITOR_MCP_URL : XIAOHONGSHU_MCP_URL);
-  const extra = isObject(config.headers) ? (config.headers as Record<string, string>) : {};
+  const extra = isPlainObject(config.headers) ? (config.headers as Record<string, string>) : {};
   return { type: "http", url, headers: { ...sidecarHeaders(), ...extra } };
 }
 
@@ -87,7 +84,7 @@ export function customMcpServer(name: string): McpServerConfig {
   if (typeof cached !== "string") return cached;
   try {
     const parsed: unknown = JSON.parse(cached);
-    if (isObject(parsed)) return parsed;
+    if (isPlainObject(parsed)) return parsed;
   } catch {
     // reported below
   }

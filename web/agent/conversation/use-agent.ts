@@ -2,6 +2,7 @@
 // entries, sends messages, interrupts a turn and ends a turn whose server went silent.
 import { useCallback, useEffect, useState } from "react";
 import type { AgentEvent, MessageContent, RemoteClient, StoredMessage } from "../../agent-client/types";
+import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import { conversationCache } from "./conversation-cache";
 import { conversationReducer, type ConversationAction } from "./conversation-reducer";
@@ -43,10 +44,6 @@ export interface UseAgentResult {
 }
 
 const log = createTagLogger("ui/useAgent");
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 const isImageGone = (error: unknown) => errorText(error).includes("Image not found");
 

@@ -2,6 +2,7 @@
 // own fetch is held to the page's origin). The HTTP status never rejects here: only the body's
 // `code` decides, as the answer handling of the cloud client does.
 import { AxiosError, type AxiosAdapter, type AxiosRequestConfig, type AxiosResponse } from "axios";
+import { errorText } from "../error-text";
 import { loadShellFetch } from "../shell";
 import { timeLimit } from "../time-limit";
 
@@ -74,7 +75,7 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
     // Failures carry the request (as axios's own transports do), so they can be told apart in logs.
     if (limit.expired) throw new AxiosError(`timeout of ${timeoutMs}ms exceeded`, "ECONNABORTED", config);
     if (error instanceof AxiosError) throw error;
-    throw new AxiosError(error instanceof Error ? error.message : String(error), "ERR_NETWORK", config);
+    throw new AxiosError(errorText(error), "ERR_NETWORK", config);
   } finally {
     limit.clear();
     config.signal?.removeEventListener("abort", onCallerAbort);

@@ -1,9 +1,9 @@
 // The service's link to the user's platform account, through the browser-automation service and
 // its browser extension. The status reads never reject: a service that cannot be asked counts as
 // not connected.
-import { localServiceUrl } from "../local-service-url";
+import { DEV_SERVER_PREFIX, localServiceUrl } from "../local-service-url";
 import { routedFetch } from "../routed-fetch";
-import { type Envelope, codeOk, fieldsOf } from "./envelope";
+import { type Envelope, codeOk, eitherOk, fieldsOf } from "./envelope";
 import { mcpRequest } from "./request";
 
 export interface DaemonStatus {
@@ -51,7 +51,7 @@ export async function getLoginStatus(): Promise<{ isLoggedIn: boolean }> {
 
 export async function logoutXhs(): Promise<{ success: boolean; message: string }> {
   const envelope = await mcpRequest<Envelope>({ url: "/v1/logout" });
-  return { success: codeOk(envelope) || envelope.success === true, message: envelope.message || "已断开连接" };
+  return { success: eitherOk(envelope), message: envelope.message || "已断开连接" };
 }
 
 export type AccountInfo = Record<string, unknown>;
@@ -71,7 +71,7 @@ export async function getAccountInfo(signal?: AbortSignal): Promise<AccountInfo 
 // this prefix to the service.
 export async function checkLoginStatus(): Promise<boolean> {
   try {
-    return (await routedFetch("/local-api/v1/login/status")).ok;
+    return (await routedFetch(`${DEV_SERVER_PREFIX}/v1/login/status`)).ok;
   } catch {
     return false;
   }

@@ -1,6 +1,6 @@
 // The user's tags for bloggers. Unlike the other wrappers these reject with a plain error when the
 // service reports a failure, since every caller shows it at once.
-import { type Envelope, fieldsOf, listOr, segment } from "./envelope";
+import { type Envelope, eitherOk, fieldsOf, listOr, segment } from "./envelope";
 import { mcpRequest } from "./request";
 
 export interface BloggerTag {
@@ -12,7 +12,7 @@ export interface BloggerTag {
   builtin?: boolean;
 }
 
-const counts = (envelope: Envelope) => envelope.data != null && (envelope.code === 0 || envelope.success === true);
+const counts = (envelope: Envelope) => envelope.data != null && eitherOk(envelope);
 
 export async function listBloggerTagDefs(): Promise<BloggerTag[]> {
   const envelope = await mcpRequest<Envelope>({ url: "/v1/blogger-tags/defs" });
@@ -37,7 +37,7 @@ export async function updateBloggerTagDef(id: number | string, { name, color }: 
 /** Also clears the tag from every blogger. */
 export async function deleteBloggerTagDef(id: number | string): Promise<void> {
   const envelope = await mcpRequest<Envelope>({ url: `/v1/blogger-tags/defs/${segment(id)}`, method: "DELETE" });
-  if (envelope.code !== 0 && envelope.success !== true) throw new Error(envelope.message || "删除标签失败");
+  if (!eitherOk(envelope)) throw new Error(envelope.message || "删除标签失败");
 }
 
 /** Replaces the blogger's tag set; answers the new set. */

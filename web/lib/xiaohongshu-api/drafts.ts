@@ -1,7 +1,8 @@
 // Note drafts as the service keeps them: the page's draft and revision records, the draft
 // endpoints, publishing, and the addresses of draft images.
-import { buildEnv } from "../build-env";
-import { localServiceUrl } from "../local-service-url";
+import { isRemoteAddress, proxiedImageUrl } from "../image-utils";
+import { localServiceUrl, servicePathOf } from "../local-service-url";
+import { isPlainObject } from "../plain-object";
 import { type Envelope, listOr, segment, successOk } from "./envelope";
 import { mcpRequest } from "./request";
 
@@ -60,17 +61,14 @@ export interface DraftBody {
 
 type Row = Record<string, unknown>;
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === "object" && !Array.isArray(value);
-
 // Metadata is stored whole, so it must survive every read: a service that hands it back as JSON
 // text would otherwise turn it into {} and the next metadata-only save would erase the context.
 function readMetadata(value: unknown): DraftMetadata {
-  if (isObject(value)) return value;
+  if (isPlainObject(value)) return value;
   if (typeof value === "string") {
     try {
       const parsed: unknown = JSON.parse(value);
-      if (isObject(parsed)) return parsed;
+      if (isPlainObject(parsed)) return parsed;
     } catch {
       // Not JSON: no metadata.
     }
@@ -223,18 +221,6 @@ export async function bindPublishedNoteToDraft(id: DraftId, noteId: string): Pro
 
 const DRAFT_IMAGES = "/v1/drafts/images/";
 const IMAGE_PROXY = "/v1/proxy/image?url=";
-const DEV_SERVER_PREFIX = "/local-api";
-
-const isRemote = (value: string) => value.startsWith("http://") || value.startsWith("https://");
-
-// The service path inside an address that `localServiceUrl` made, in the shell's form or in the
-// development server's; undefined for any other address.
-function servicePathOf(address: string): string | undefined {
-  for (const prefix of [buildEnv.localServiceUrl, DEV_SERVER_PREFIX]) {
-    if (address.startsWith(`${prefix}/`)) return address.slice(prefix.length);
-  }
-  return undefined;
-}
 
 export function getDraftImageUrl(image: string | null | undefined): string {
   if (!image) return "";
@@ -242,7 +228,7 @@ export function getDraftImageUrl(image: string | null | undefined): string {
   // again would add one more proxy hop with every save.
   const servicePath = servicePathOf(image);
   if (servicePath !== undefined) return localServiceUrl(servicePath);
-  if (isRemote(image)) return localServiceUrl(`${IMAGE_PROXY}${encodeURIComponent(image)}`);
+  if (isRemoteAddress(image)) return proxiedImageUrl(image);
   const name = image.split(/[/\\]/).pop() ?? "";
   return localServiceUrl(`${DRAFT_IMAGES}${encodeURIComponent(name)}`);
 }

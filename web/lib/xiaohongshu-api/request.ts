@@ -1,7 +1,9 @@
 // The one request function of the local data service client: time-outs, retries with back-off,
 // the error type callers see, and the reachability the app-wide banner shows.
+import { errorText } from "../error-text";
 import { localServiceUrl } from "../local-service-url";
 import { routedFetch } from "../routed-fetch";
+import { sleep } from "../sleep";
 import { timeLimit } from "../time-limit";
 
 export type McpErrorCode = "MCP_UNREACHABLE" | "MCP_TIMEOUT" | "MCP_HTTP_ERROR" | "MCP_PARSE_ERROR";
@@ -46,12 +48,6 @@ export interface McpRequestOptions {
   data?: unknown;
   timeout?: number;
   retries?: number;
-}
-
-const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
-
-function reasonText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 async function httpError(response: Response): Promise<McpError> {
@@ -103,7 +99,7 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
     } catch (error) {
       lastError = limit.expired
         ? new McpError("MCP_TIMEOUT", `请求超时（${timeout}ms）`)
-        : new McpError("MCP_UNREACHABLE", `MCP 服务不可达: ${reasonText(error)}`);
+        : new McpError("MCP_UNREACHABLE", `MCP 服务不可达: ${errorText(error)}`);
       if (last || !mayRetry(method, lastError)) {
         setMcpReachability("unreachable");
         throw lastError;
@@ -120,7 +116,7 @@ export async function mcpRequest<T = unknown>(options: McpRequestOptions): Promi
       try {
         return JSON.parse(await response.text()) as T;
       } catch (error) {
-        throw new McpError("MCP_PARSE_ERROR", `响应解析失败: ${reasonText(error)}`);
+        throw new McpError("MCP_PARSE_ERROR", `响应解析失败: ${errorText(error)}`);
       }
     }
     lastError = await httpError(response);

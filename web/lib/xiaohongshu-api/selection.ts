@@ -1,5 +1,5 @@
 // The topic selection center's directions and topics.
-import { type Envelope, segment } from "./envelope";
+import { type Envelope, codeOk, segment } from "./envelope";
 import type { DraftId } from "./drafts";
 import { mcpRequest } from "./request";
 
@@ -48,7 +48,7 @@ type Fields = Record<string, unknown>;
 // `code` 0 is success; without `data` the row's fallback stands in for it.
 async function selectionRequest(url: string, method = "GET", body?: unknown, fallback: Fields = {}) {
   const envelope = await mcpRequest<Envelope<Fields>>({ url, method, ...(body === undefined ? {} : { data: body }) });
-  if (envelope.code === 0) return { ok: true, data: envelope.data ?? fallback, message: envelope.message || "" };
+  if (codeOk(envelope)) return { ok: true, data: envelope.data ?? fallback, message: envelope.message || "" };
   return { ok: false, data: fallback, message: envelope.message || "请求失败" };
 }
 

@@ -1,16 +1,13 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { Navigate } from "react-router";
 
+import { errorText } from "../../lib/error-text";
 import { memoryApi } from "../../lib/memory-api";
 
 const ATTEMPTS = 5;
 const RETRY_DELAY_MS = 2000;
 
 type Decision = "loading" | "done" | "needed";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 /** Reads the stored profile's subject; missing or blank means onboarding has not been done. */
 function hasSubject(memory: unknown): boolean {
@@ -39,7 +36,7 @@ export function OnboardingGuard({ children }: { children?: ReactNode }) {
           return;
         } catch (error) {
           if (stopped) return;
-          console.warn(`[OnboardingGuard] attempt ${attempt}/${ATTEMPTS} failed:`, messageOf(error));
+          console.warn(`[OnboardingGuard] attempt ${attempt}/${ATTEMPTS} failed:`, errorText(error));
           if (attempt < ATTEMPTS) await pause();
           if (stopped) return;
         }

@@ -3,6 +3,7 @@ import { BarChart3, Building2, Compass, PenLine, Settings, Workflow, type Lucide
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 
+import { HAS_DATA_KEY, storedFlag, TRACK_COMPLETE_KEY } from "../../lib/stored-value";
 import { cn } from "../../ui/cn";
 import { useXiaohongshuMcp } from "../../xiaohongshu/use-xiaohongshu-mcp";
 
@@ -45,14 +46,6 @@ export function activeNavItem(pathname: string): ActiveNavItem {
   return PREFIXES.find(([prefix]) => path.startsWith(prefix))?.[1] ?? "dashboard";
 }
 
-function storedFlag(key: string): boolean {
-  try {
-    return localStorage.getItem(key) === "true";
-  } catch {
-    return false;
-  }
-}
-
 const railButton = cva(
   "relative flex w-[60px] cursor-pointer flex-col items-center gap-1 rounded-lg py-2 text-[13px] leading-none transition-colors [&_svg]:size-5",
   {
@@ -78,9 +71,9 @@ export function NavigationRail({ userAvatar }: NavigationRailProps) {
 
   // Read again on every move, since the pages set these flags as the user gets going.
   const { order, marked } = useMemo(() => {
-    const hasData = storedFlag("tolvane_has_data");
+    const hasData = storedFlag(HAS_DATA_KEY);
     const marks = new Set<NavItemId>();
-    if (storedFlag("tolvane_track_complete")) marks.add("research");
+    if (storedFlag(TRACK_COMPLETE_KEY)) marks.add("research");
     if (hasData) marks.add("dashboard");
     return { order: hasData ? ORDER_WITH_DATA : ORDER_WITHOUT_DATA, marked: marks };
   }, [pathname]);

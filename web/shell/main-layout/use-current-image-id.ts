@@ -2,26 +2,9 @@
 import { useCallback, useEffect, useState } from "react";
 
 import type { ImageRecord } from "../../agent-client/types";
+import { readStored, writeStored } from "../../lib/stored-value";
 
 const keyFor = (userId: string) => `current_image_${userId}`;
-
-// Storage that cannot be read or written counts as empty; the conversation is simply not kept.
-function readStored(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function writeStored(key: string, id: string | null): void {
-  try {
-    if (id === null) localStorage.removeItem(key);
-    else localStorage.setItem(key, id);
-  } catch {
-    // See readStored.
-  }
-}
 
 export function useCurrentImageId(userId: string, images: ImageRecord[]) {
   const key = keyFor(userId);
