@@ -62,5 +62,25 @@ elif ((e2e_status != 0)); then
   add_counts 0 1
 fi
 
+# The failed tests by name, so the closing lines of a run say what to look at.
+if ((failed > 0)); then
+  echo "Failed:"
+  sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$reports/ctest.log" |
+    grep -E '^[[:space:]]+[0-9]+ - ' | sed 's/^[[:space:]]*/  ctest: /'
+  if [[ -f "$reports/vitest.json" ]]; then
+    node -e '
+      const r = require(process.argv[1]);
+      for (const file of r.testResults) {
+        if (file.status === "failed" && file.assertionResults.every((t) => t.status !== "failed"))
+          console.log(`  vitest: ${file.name}: ${(file.message || "").split("\n")[0]}`);
+        for (const t of file.assertionResults)
+          if (t.status === "failed") console.log(`  vitest: ${t.fullName}`);
+      }
+    ' "$reports/vitest.json"
+  fi
+  for report in "$reports/browser.tap" "$reports/e2e.log"; do
+    grep -E '^[[:space:]]*not ok ' "$report" 2>/dev/null | sed "s/^[[:space:]]*/  $(basename "$report"): /"
+  done
+fi
 echo "$passed passed, $failed failed"
 ((failed == 0 && ctest_status == 0 && vitest_status == 0 && browser_status == 0 && e2e_status == 0))
