@@ -76,7 +76,9 @@ describe("after a loss", () => {
     const [before] = server.control.connections().ids;
     await server.control.dropConnections({ downMs: 0 });
     const after = await eventually("the new connection", () => server.control.connections().ids.find((id) => id !== before));
-    await client.request("image_list_request");
+    // The server counts the connection before the client hears that it is open; a request sent in
+    // between fails on the client's side and never reaches the server.
+    await eventually("the client open again", () => client.request("image_list_request").then(() => true, () => false));
     expect(server.control.frames({ connection: after, direction: "in" }).map((logged) => logged.frame.type)).toEqual([
       "image_list_request",
     ]);
