@@ -74,7 +74,11 @@ describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
     const { page } = app;
     await page.getByText("正在启动本地服务...").waitFor();
     await saveScreenshot(page, "main-layout-starting");
-    const starts = (await app.bridgeCalls()).filter((call) => call.cmd === "start_veyra_server");
+    // The screen shows from the first moment; the start follows the check that nothing runs yet.
+    const starts = await eventually("the start call", async () => {
+      const calls = (await app.bridgeCalls()).filter((call) => call.cmd === "start_veyra_server");
+      return calls.length > 0 && calls;
+    });
     assert.deepEqual(
       starts.map((call) => call.args),
       [{ config: { auth_token: token } }],
@@ -130,8 +134,9 @@ describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
     });
     await app.page.getByRole("button", { name: "退出登录" }).click();
     await eventually("the sign-in page", () => app.pathname() === "/login");
-    const calls = await app.bridgeCalls();
-    assert.ok(calls.some((call) => call.cmd === "clear_token_file"));
+    await eventually("the token file cleared", async () =>
+      (await app.bridgeCalls()).some((call) => call.cmd === "clear_token_file"),
+    );
   });
 
   test("shows comment collection from the data service's event stream", async () => {
