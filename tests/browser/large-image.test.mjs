@@ -6,6 +6,7 @@ import { join, resolve } from "node:path";
 import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
+import { NOISY_PHOTO_BLOB } from "../fakes/noisy-photo.mjs";
 import { useFixturePage } from "./support/fixture-page.mjs";
 import { eventually } from "./support/page-harness.mjs";
 
@@ -13,24 +14,14 @@ const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "large-image");
 const MB = 1024 * 1024;
 
-// A noisy 3000 × 2250 photo that JPEG cannot squeeze much: about 6.5 MB at quality 0.95.
+// The photo's bytes, made in the page.
 async function noisyJpeg(page) {
-  const base64 = await page.evaluate(async () => {
-    const canvas = Object.assign(document.createElement("canvas"), { width: 3000, height: 2250 });
-    const context = canvas.getContext("2d");
-    const pixels = context.createImageData(canvas.width, canvas.height);
-    let seed = 12345;
-    for (let i = 0; i < pixels.data.length; i += 1) {
-      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
-      pixels.data[i] = i % 4 === 3 ? 255 : seed >> 23;
-    }
-    context.putImageData(pixels, 0, 0);
-    const blob = await new Promise((done) => canvas.toBlob(done, "image/jpeg", 0.95));
-    const bytes = new Uint8Array(await blob.arrayBuffer());
+  const base64 = await page.evaluate(`(async () => {
+    const bytes = new Uint8Array(await (await ${NOISY_PHOTO_BLOB}).arrayBuffer());
     let text = "";
     for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
     return btoa(text);
-  });
+  })()`);
   return Buffer.from(base64, "base64");
 }
 

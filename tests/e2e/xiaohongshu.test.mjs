@@ -10,6 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
+import { NOISY_PHOTO_BLOB } from "../fakes/noisy-photo.mjs";
 import { APP_PAGE, invokeOk, keepEvents, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
 import { eventually, portAnswers, Scope } from "./support/processes.mjs";
 
@@ -136,16 +137,7 @@ describe("the Xiaohongshu data service in the app", { timeout: 150_000 }, () => 
     const picked = await session.executeAsync(`
       const done = arguments[0];
       (async () => {
-        const canvas = Object.assign(document.createElement("canvas"), { width: 3000, height: 2250 });
-        const context = canvas.getContext("2d");
-        const pixels = context.createImageData(canvas.width, canvas.height);
-        let seed = 12345;
-        for (let i = 0; i < pixels.data.length; i += 1) {
-          seed = (seed * 1103515245 + 12345) & 0x7fffffff;
-          pixels.data[i] = i % 4 === 3 ? 255 : seed >> 23;
-        }
-        context.putImageData(pixels, 0, 0);
-        const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/jpeg", 0.95));
+        const blob = await ${NOISY_PHOTO_BLOB};
         const input = Object.assign(document.createElement("input"), { type: "file" });
         window.__picked = [];
         input.addEventListener("change", () => window.__picked.push(Array.from(input.files, ({ name, type, size }) => ({ name, type, size }))));
