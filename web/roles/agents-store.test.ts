@@ -129,26 +129,38 @@ describe("fetchAgents", () => {
     expect(store().isLoading).toBe(false);
   });
 
-  it("keeps the cached roles when the cloud refuses", async () => {
+  it("keeps the cached roles and still lists the custom ones when the cloud refuses", async () => {
     writeCache([cachedRole(9, "缓存角色")], NOW - 600_000);
     store().loadFromCache();
     backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
 
     await store().fetchAgents();
 
-    expect(names(store().agents)).toEqual(["缓存角色"]);
+    expect(names(store().agents)).toEqual(["缓存角色", "新角色", "旧角色"]);
     expect(store()).toMatchObject({ isLoading: false, isLoaded: true, isFromCache: true });
     expect(console.warn).toHaveBeenCalledWith("[fetchAgents] 后台刷新失败, 沿用缓存:", "服务繁忙");
-    expect(bridge.callsOf("get_custom_roles")).toHaveLength(0);
+    expect(bridge.callsOf("get_custom_roles")).toHaveLength(1);
   });
 
-  it("leaves an empty store empty and not loading when the cloud refuses", async () => {
+  it("with nothing cached lists the custom roles alone when the cloud refuses", async () => {
     backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
 
     await store().fetchAgents();
 
-    expect(store()).toMatchObject({ agents: [], officialAgents: [], isLoading: false, isLoaded: false });
+    expect(store()).toMatchObject({ officialAgents: [], isLoading: false, isLoaded: false });
+    expect(names(store().agents)).toEqual(["新角色", "旧角色"]);
+    expect(names(store().availableAgents)).toEqual(["新角色", "旧角色"]);
+    expect(keysOf(store().agentsMap)).toEqual(["c-2", "新角色", "c-1", "旧角色"].sort());
     expect(console.error).toHaveBeenCalledWith("获取智能体角色失败:", expect.stringContaining("服务繁忙"));
+  });
+
+  it("leaves an empty store empty and not loading when the cloud refuses and no custom role exists", async () => {
+    backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
+    listCustomRoles = () => [];
+
+    await store().fetchAgents();
+
+    expect(store()).toMatchObject({ agents: [], officialAgents: [], isLoading: false, isLoaded: false });
   });
 
   it("shows newly fetched official roles beside the last custom roles when listing them fails", async () => {

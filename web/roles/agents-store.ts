@@ -78,13 +78,17 @@ export const agentsStore = create<AgentsState>()((set, get) => {
       }
       set({ isLoading: true });
       try {
-        const [official] = await Promise.all([fetchAgentRolesWithRetry(), loadMcpConfigCache()]);
-        set({ ...composed(official, get().customAgents), isLoaded: true, isFromCache: false });
-        writeAgentsCache(official);
+        try {
+          const [official] = await Promise.all([fetchAgentRolesWithRetry(), loadMcpConfigCache()]);
+          set({ ...composed(official, get().customAgents), isLoaded: true, isFromCache: false });
+          writeAgentsCache(official);
+        } catch (error) {
+          if (get().officialAgents.length > 0) console.warn("[fetchAgents] 后台刷新失败, 沿用缓存:", errorText(error));
+          else console.error("获取智能体角色失败:", describeError(error));
+        }
+        // The user's own roles live on this machine: they are listed whatever the cloud answered,
+        // so they stay usable offline and the start-up screen has something to show.
         await get().fetchCustomAgents();
-      } catch (error) {
-        if (get().officialAgents.length > 0) console.warn("[fetchAgents] 后台刷新失败, 沿用缓存:", errorText(error));
-        else console.error("获取智能体角色失败:", describeError(error));
       } finally {
         set({ isLoading: false });
       }
