@@ -7,6 +7,18 @@
 // answer as below or are "not found", as the shell's dispatcher says. Every call is logged in
 // window.__TOLVANE_STAND_IN__.calls.
 //
+// The role store: with __TOLVANE_STAND_IN_CONFIG__.roleStore = { roles: [CustomRole...], icons:
+// { "<reference>": data URL or Base64 } } (both optional; {} is an empty store) the role and role
+// icon commands (get_custom_roles, get_custom_role, create_custom_role, update_custom_role,
+// delete_custom_role, save_role_icon, read_role_icon) are answered from memory as the native side
+// answers them: its argument checks and error texts, timestamps in whole seconds set by the store,
+// the listing newest first, one folder per role that the icon of a role not yet created also makes
+// (so creating a role under that id is refused), icons saved as "role/user/<id>/icon.png" or
+// ".jpg" by the data URL's header and read back as data URLs of the media type the reference's
+// ending gives ("role-icons/<file>" references only from `icons`). A scripted answer for one of
+// these commands wins over the store. window.__TOLVANE_STAND_IN__.roleStore reads its contents:
+// roles() as stored (listing order, oldest folder first) and icons() as { reference: data URL }.
+//
 // The shell's HTTP service ("plugin:http|fetch", "fetch_send", "fetch_read_body", "fetch_cancel")
 // is forwarded to window.__tolvaneStandInFetch(request) when the test exposes one (playwright:
 // exposeFunction), which makes the request for real from outside the browser as the native side
@@ -24,6 +36,8 @@
   Object.keys(config.answers || {}).forEach(function (cmd) {
     answers.set(cmd, config.answers[cmd]);
   });
+
+  var roleStore = config.roleStore ? makeRoleStore(config.roleStore) : null;
 
   var calls = [];
   var listeners = new Map(); // event -> Map(id -> handler)
@@ -125,6 +139,7 @@
     if (name.indexOf("plugin:http|") === 0) return http(name, args);
     if (name === "plugin:event|listen") return Promise.resolve(nextEventId++);
     if (name === "plugin:event|unlisten") return Promise.resolve(null);
+    if (roleStore && !answers.has(name) && roleStore.handles(name)) return roleStore.invoke(name, args || {});
     return scripted(name);
   }
 
@@ -156,7 +171,244 @@
     },
     // An event as the native side would broadcast it.
     emit: deliver,
+    roleStore: roleStore && roleStore.contents,
   };
+
+  // The role folders under <home>/.tol-vane/role/user, in memory: a folder holds a role, icons, or
+  // both. Ids and references follow the native side's path rules.
+  function makeRoleStore(seed) {
+    var ROLE_PREFIX = "role/user/";
+    var BASE64 = /^[A-Za-z0-9+/]*$/;
+    var folders = new Map(); // id -> { role: CustomRole or null, icons: Map(file name -> Base64) }
+    var legacyIcons = new Map(); // other references ("role-icons/...") -> Base64
+
+    function nowSeconds() {
+      return Math.floor(Date.now() / 1000);
+    }
+    function isPlainFolderName(id) {
+      return typeof id === "string" && id !== "" && id !== "." && id !== ".." && !/[/\\\0]/.test(id);
+    }
+    function folder(id, create) {
+      if (!folders.has(id) && create) folders.set(id, { role: null, icons: new Map() });
+      return folders.get(id);
+    }
+    function payloadOf(value) {
+      var text = String(value);
+      var comma = text.indexOf(",");
+      return text.indexOf("data:") === 0 && comma >= 0 ? text.slice(comma + 1) : text;
+    }
+
+    // The twelve keys in the store's order; an absent greeting or theme is null.
+    function record(role) {
+      var theme = role.theme == null ? null : {
+        bg: role.theme.bg,
+        text: role.theme.text,
+        border: role.theme.border == null ? null : role.theme.border,
+        icon_bg: role.theme.icon_bg,
+        active_indicator: role.theme.active_indicator == null ? null : role.theme.active_indicator,
+      };
+      return {
+        id: role.id,
+        name: role.name,
+        description: role.description,
+        icon: role.icon,
+        system_prompt: role.system_prompt,
+        greeting: role.greeting == null ? null : role.greeting,
+        mcp_servers: role.mcp_servers.slice(),
+        allowed_tools: role.allowed_tools.slice(),
+        disallowed_tools: role.disallowed_tools.slice(),
+        theme: theme,
+        created_at: role.created_at,
+        updated_at: role.updated_at,
+      };
+    }
+
+    // What the dispatcher refuses before a body runs; null when the record reads as a CustomRole.
+    function roleFault(role) {
+      if (!role || typeof role !== "object" || Array.isArray(role)) return "invalid type: expected struct CustomRole";
+      var texts = ["id", "name", "description", "icon", "system_prompt"];
+      var lists = ["mcp_servers", "allowed_tools", "disallowed_tools"];
+      var times = ["created_at", "updated_at"];
+      var missing = texts.concat(lists, times).filter(function (key) { return !(key in role); })[0];
+      if (missing) return "missing field `" + missing + "`";
+      var fault = null;
+      texts.forEach(function (key) {
+        if (!fault && typeof role[key] !== "string") fault = "invalid type for `" + key + "`, expected a string";
+      });
+      lists.forEach(function (key) {
+        var list = role[key];
+        if (!fault && !(Array.isArray(list) && list.every(function (item) { return typeof item === "string"; }))) {
+          fault = "invalid type for `" + key + "`, expected a sequence of strings";
+        }
+      });
+      times.forEach(function (key) {
+        if (!fault && !Number.isSafeInteger(role[key])) fault = "invalid type for `" + key + "`, expected i64";
+      });
+      if (!fault && role.greeting != null && typeof role.greeting !== "string") fault = "invalid type for `greeting`, expected a string";
+      if (!fault && role.theme != null) {
+        var theme = role.theme;
+        if (typeof theme !== "object" || ["bg", "text", "icon_bg"].some(function (key) { return typeof theme[key] !== "string"; })) {
+          fault = "invalid type for `theme`, expected struct RoleTheme";
+        }
+      }
+      return fault;
+    }
+    function invalidArgs(key, cmd, reason) {
+      return "invalid args `" + key + "` for command `" + cmd + "`: " + reason;
+    }
+    function needText(args, key, cmd) {
+      if (typeof args[key] !== "string") throw invalidArgs(key, cmd, key in args ? "invalid type, expected a string" : "missing required key " + key);
+      return args[key];
+    }
+    function needRole(args, cmd) {
+      if (!("role" in args)) throw invalidArgs("role", cmd, "missing required key role");
+      var fault = roleFault(args.role);
+      if (fault) throw invalidArgs("role", cmd, fault);
+      return record(args.role);
+    }
+
+    // The listing in folder order, newest created_at first; equal times keep the folder order.
+    function listing() {
+      var roles = [];
+      folders.forEach(function (entry) {
+        if (entry.role) roles.push(entry.role);
+      });
+      return roles
+        .map(function (role, index) { return { role: role, index: index }; })
+        .sort(function (a, b) { return b.role.created_at - a.role.created_at || a.index - b.index; })
+        .map(function (item) { return record(item.role); });
+    }
+
+    function base64Fault(text) {
+      if (text.length % 4 !== 0) return "invalid length " + text.length;
+      var bad = text.search(/[^A-Za-z0-9+/=]/);
+      if (bad >= 0) return "invalid byte " + text.charCodeAt(bad) + " at offset " + bad;
+      return "invalid padding";
+    }
+    // Standard alphabet, "=" padding required, only at the end.
+    function isBase64(text) {
+      if (text.length % 4 !== 0) return false;
+      return BASE64.test(text.replace(/==?$/, ""));
+    }
+
+    // A reference below <home>/.tol-vane: relative, no "..", "." and empty parts dropped.
+    function iconFile(reference) {
+      if (reference === "" || reference.indexOf("\0") >= 0 || reference.charAt(0) === "/") return null;
+      var parts = reference.split("/").filter(function (part) { return part !== "" && part !== "."; });
+      if (parts.some(function (part) { return part === ".."; })) return null;
+      var path = parts.join("/");
+      if (path.indexOf(ROLE_PREFIX) === 0 && parts.length === 4) {
+        var entry = folders.get(parts[2]);
+        var stored = entry && entry.icons.get(parts[3]);
+        return stored === undefined ? null : stored;
+      }
+      return legacyIcons.has(path) ? legacyIcons.get(path) : null;
+    }
+    function mediaType(reference) {
+      return /\.(jpg|jpeg)$/.test(reference) ? "image/jpeg" : "image/png";
+    }
+
+    var bodies = {
+      get_custom_roles: function () {
+        return listing();
+      },
+      get_custom_role: function (args) {
+        var id = needText(args, "id", "get_custom_role");
+        var entry = isPlainFolderName(id) ? folders.get(id) : null;
+        return entry && entry.role ? record(entry.role) : null;
+      },
+      create_custom_role: function (args) {
+        var role = needRole(args, "create_custom_role");
+        if (!isPlainFolderName(role.id)) throw "无效的角色ID: " + role.id;
+        if (folders.has(role.id)) throw "角色ID已存在: " + role.id;
+        role.created_at = nowSeconds();
+        role.updated_at = role.created_at;
+        folder(role.id, true).role = role;
+        return record(role);
+      },
+      update_custom_role: function (args) {
+        var id = needText(args, "id", "update_custom_role");
+        var role = needRole(args, "update_custom_role");
+        if (!isPlainFolderName(role.id)) throw "角色不存在: " + role.id;
+        var stored = isPlainFolderName(id) ? folders.get(id) : null;
+        if (!stored || !stored.role) throw "角色不存在: " + id;
+        role.created_at = stored.role.created_at;
+        role.updated_at = nowSeconds();
+        // Written under the record's own id; the id argument only picks the creation time.
+        folder(role.id, true).role = role;
+        return record(role);
+      },
+      delete_custom_role: function (args) {
+        var id = needText(args, "id", "delete_custom_role");
+        if (!isPlainFolderName(id) || !folders.has(id)) throw "角色不存在: " + id;
+        folders.delete(id);
+        return null;
+      },
+      save_role_icon: function (args) {
+        var roleId = needText(args, "roleId", "save_role_icon");
+        var imageData = needText(args, "imageData", "save_role_icon");
+        var pieces = imageData.split(",");
+        if (pieces.length !== 2) throw "无效的图片数据格式";
+        if (!isBase64(pieces[1])) throw "Base64解码失败: " + base64Fault(pieces[1]);
+        var header = pieces[0];
+        var extension = header.indexOf("png") >= 0 ? "png" : header.indexOf("jpg") >= 0 || header.indexOf("jpeg") >= 0 ? "jpg" : "png";
+        if (!isPlainFolderName(roleId)) throw "无效的角色ID: " + roleId;
+        folder(roleId, true).icons.set("icon." + extension, pieces[1]);
+        return ROLE_PREFIX + roleId + "/icon." + extension;
+      },
+      read_role_icon: function (args) {
+        var iconPath = needText(args, "iconPath", "read_role_icon");
+        var bytes = iconFile(iconPath);
+        if (bytes === null) throw "图标文件不存在: " + iconPath;
+        return "data:" + mediaType(iconPath) + ";base64," + bytes;
+      },
+    };
+
+    (seed.roles || []).forEach(function (role) {
+      folder(role.id, true).role = record(role);
+    });
+    Object.keys(seed.icons || {}).forEach(function (reference) {
+      var parts = reference.split("/");
+      if (reference.indexOf(ROLE_PREFIX) === 0 && parts.length === 4) folder(parts[2], true).icons.set(parts[3], payloadOf(seed.icons[reference]));
+      else legacyIcons.set(reference, payloadOf(seed.icons[reference]));
+    });
+
+    return {
+      handles: function (cmd) {
+        return Object.prototype.hasOwnProperty.call(bodies, cmd);
+      },
+      // Every command runs as its own task, as on the native side.
+      invoke: function (cmd, args) {
+        return new Promise(function (resolve) {
+          setTimeout(resolve, 0);
+        }).then(function () {
+          return copy(bodies[cmd](args));
+        });
+      },
+      contents: {
+        roles: function () {
+          var roles = [];
+          folders.forEach(function (entry) {
+            if (entry.role) roles.push(record(entry.role));
+          });
+          return roles;
+        },
+        icons: function () {
+          var icons = {};
+          folders.forEach(function (entry, id) {
+            entry.icons.forEach(function (bytes, file) {
+              var reference = ROLE_PREFIX + id + "/" + file;
+              icons[reference] = "data:" + mediaType(reference) + ";base64," + bytes;
+            });
+          });
+          legacyIcons.forEach(function (bytes, reference) {
+            icons[reference] = "data:" + mediaType(reference) + ";base64," + bytes;
+          });
+          return icons;
+        },
+      },
+    };
+  }
 
   Object.defineProperty(window, "__TOLVANE_IPC__", {
     value: Object.freeze({ invoke: invoke, listen: listen, __deliver: deliver }),

@@ -62,3 +62,11 @@ export function startCloudBackend(options?: {
   emailCode?: string;
   captchaText?: string;
 }): Promise<CloudBackend>;
+
+// A tools answer for role editor tests (built-ins with "Read" and "Task", sidecar tools with
+// internal tools), to seed as `availableTools`.
+export function roleEditorTools(): {
+  builtinTools: { id: string; name: string; description: string }[];
+  mcpTools: { id: string; name: string; description: string; type: string; config: unknown; internalTools: { name: string; description: string }[] }[];
+  presets: unknown[];
+};

@@ -7,8 +7,8 @@
 // (200 fine, 401 signed out, 500 refused with `msg`/`message`). The control API under /__fake/
 // resets the state, scripts the next answers of a path (status and body chosen freely, so a
 // `code` can differ from the HTTP status), seeds users, invite codes, official agent roles and
-// the tools answer, and reads the request log and the state (captcha texts, e-mail codes, live
-// tokens).
+// the tools answer (roleEditorTools() gives one for role editor tests), and reads the request
+// log and the state (captcha texts, e-mail codes, live tokens).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { createServer } from "node:http";
 
@@ -146,6 +146,62 @@ function defaultAvailableTools() {
         type: "sidecar",
         config: JSON.stringify({ type: "http", url: "http://127.0.0.1:18061/mcp" }),
         internalTools: [{ name: "crop_image", description: "裁剪图片" }],
+      },
+    ],
+    presets: [],
+  };
+}
+
+// A tools answer for role editor tests, to seed as `availableTools`: built-ins with the two the
+// editor requires ("Read", "Task") among others and the hidden "AskUserQuestion"; the Xiaohongshu
+// sidecar with three internal tools, the memory sidecar with none, the image editor with one, and
+// a tool that no sidecar serves (which the editor does not offer).
+export function roleEditorTools() {
+  return {
+    builtinTools: [
+      { id: "Read", name: "Read", description: "读取工作目录中的文件" },
+      { id: "WebSearch", name: "WebSearch", description: "在网上搜索资料" },
+      { id: "AskUserQuestion", name: "AskUserQuestion", description: "向用户提问" },
+      { id: "Task", name: "Task", description: "把子任务交给子智能体" },
+      { id: "Bash", name: "Bash", description: "运行命令行" },
+      { id: "Write", name: "Write", description: "写入文件" },
+    ],
+    mcpTools: [
+      {
+        id: "xiaohongshu-mcp",
+        name: "小红书数据",
+        description: "搜索笔记、博主与关键词数据",
+        type: "sidecar",
+        config: { type: "http", url: "http://127.0.0.1:18060/mcp" },
+        internalTools: [
+          { name: "search_notes", description: "按关键词搜索笔记" },
+          { name: "get_note_detail", description: "读取笔记详情" },
+          { name: "get_blogger_profile", description: "" },
+        ],
+      },
+      {
+        id: "memory-mcp",
+        name: "记忆",
+        description: "记住用户的偏好与资料",
+        type: "sidecar",
+        config: { type: "http", url: "http://127.0.0.1:18064/mcp" },
+        internalTools: [],
+      },
+      {
+        id: "image-editor-mcp",
+        name: "图片编辑",
+        description: "裁剪、拼图与加字",
+        type: "sidecar",
+        config: JSON.stringify({ type: "http", url: "http://127.0.0.1:18061/mcp" }),
+        internalTools: [{ name: "crop_image", description: "裁剪图片" }],
+      },
+      {
+        id: "web-fetch",
+        name: "网页抓取",
+        description: "由云端提供",
+        type: "remote",
+        config: { type: "sse", url: "https://tools.example/sse" },
+        internalTools: [{ name: "fetch", description: "抓取网页" }],
       },
     ],
     presets: [],

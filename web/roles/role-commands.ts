@@ -41,3 +41,8 @@ export async function deleteCustomRole(id: string): Promise<void> {
 export function saveRoleIcon(roleId: string, imageData: string): Promise<string> {
   return invoke<string>("save_role_icon", { roleId, imageData });
 }
+
+// A role store icon reference ("role/user/..." or "role-icons/...") to its picture as a data URL.
+export function readRoleIcon(iconPath: string): Promise<string> {
+  return invoke<string>("read_role_icon", { iconPath });
+}
