@@ -68,7 +68,7 @@ describe("grouping by agent", () => {
 describe("the agent of a conversation", () => {
   const writer = agent("r1", "写手");
   const numeric = agent(7, "七");
-  it.each([
+  it.each<{ case: string; map: Record<string, AgentRole>; agents: AgentRole[]; name: string; found: AgentRole | undefined }>([
     { case: "by the map", map: { r1: writer }, agents: [], name: "r1_1", found: writer },
     { case: "by the agents' ids when the map lacks it", map: {}, agents: [numeric], name: "7_1", found: numeric },
     { case: "nowhere", map: { r1: writer }, agents: [writer], name: "zz_1", found: undefined },

@@ -17,6 +17,12 @@ export const CONTEXT_FORMATS: readonly ContextFormatOption[] = [
   { value: "custom", label: "自定义模式", description: "手动编辑要传递的上下文内容" },
 ];
 
+export function formatOption(value: ContextFormat): ContextFormatOption {
+  const option = CONTEXT_FORMATS.find((format) => format.value === value);
+  if (!option) throw new Error(`unknown context format ${value}`);
+  return option;
+}
+
 export interface MentionAgent {
   id: string;
   name: string;
