@@ -66,7 +66,9 @@ describe("buildMcpServers", () => {
   const stdio = { type: "stdio", command: "node", args: ["tool.js"] };
   it.each<[string, CloudMcpEntry, unknown]>([
     ["an image sidecar without url goes to the image editor", { mcpKey: "image-tools", mcpType: "sidecar", config: {} }, local(18061)],
-    ["any other sidecar without url goes to the Xiaohongshu port", { mcpKey: "memory-mcp", mcpType: "sidecar", config: "" }, local(18060)],
+    ["a known sidecar without url goes to its own port", { mcpKey: "memory-mcp", mcpType: "sidecar", config: "" }, local(18064)],
+    ["the role sidecar without url goes to its own port", { mcpKey: "role-mcp", mcpType: "sidecar", config: {} }, local(18063)],
+    ["any other sidecar without url goes to the Xiaohongshu port", { mcpKey: "notes-mcp", mcpType: "sidecar", config: "" }, local(18060)],
     [
       "a sidecar's own url and headers win",
       { mcpKey: "xhs", mcpType: "sidecar", config: JSON.stringify({ url: "http://127.0.0.1:9/mcp", headers: { Accept: "x", "X-Key": "k" } }) },

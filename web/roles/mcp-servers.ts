@@ -42,9 +42,16 @@ function readCloudConfig(config: unknown): Record<string, unknown> | null {
   return isPlainObject(config) ? config : {};
 }
 
+// Without a url of its own, a sidecar we know by name is reached on its own port ("memory-mcp" on
+// the Xiaohongshu port would call the wrong service); any other goes by its key.
+function defaultSidecarUrl(mcpKey: string): string {
+  if (Object.hasOwn(SIDECAR_MCP_PORTS, mcpKey)) return buildSidecarMcpConfig(mcpKey).url;
+  return mcpKey.includes("image") ? IMAGE_EDITOR_MCP_URL : XIAOHONGSHU_MCP_URL;
+}
+
 function sidecarEntry(mcpKey: string, config: Record<string, unknown>): HttpMcpServerConfig {
   const givenUrl = typeof config.url === "string" && config.url !== "" ? config.url : null;
-  const url = givenUrl ?? (mcpKey.includes("image") ? IMAGE_EDITOR_MCP_URL : XIAOHONGSHU_MCP_URL);
+  const url = givenUrl ?? defaultSidecarUrl(mcpKey);
   const extra = isPlainObject(config.headers) ? (config.headers as Record<string, string>) : {};
   return { type: "http", url, headers: { ...sidecarHeaders(), ...extra } };
 }
