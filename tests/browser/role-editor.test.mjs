@@ -92,14 +92,15 @@ describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
     cloud.state.tokens.set(TOKEN, 1);
   });
 
-  // A fresh profile at the fixture page with the role store holding `roles` and `icons`.
-  async function open({ roles = [], icons = {}, inline = false } = {}) {
+  // A fresh profile at the fixture page with the role store holding `roles` and `icons`;
+  // `answers` scripts commands over the store.
+  async function open({ roles = [], icons = {}, inline = false, answers = {} } = {}) {
     const { context, page } = await fixture.launch();
     await page.setViewportSize({ width: 1100, height: 900 });
     await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
     await context.addInitScript({
       content: [
-        `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ roleStore: { roles, icons } })};`,
+        `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ roleStore: { roles, icons }, answers })};`,
         `window.__CLOUD_API_BASE__ = ${JSON.stringify(cloud.apiBase)};`,
         `localStorage.setItem("Admin-Token", ${JSON.stringify(TOKEN)});`,
       ].join("\n"),
@@ -196,6 +197,23 @@ describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
       assert.equal(await app.page.getByLabel("角色名称").inputValue(), typed);
     });
   }
+
+  test("a failed save alerts 保存角色失败 and keeps the editor open with the input", async () => {
+    const app = await open({ answers: { create_custom_role: { error: "写入角色配置失败: No space left on device", delayMs: 300 } } });
+    await openEditor(app, "新建角色");
+    await app.page.getByLabel("角色名称").fill("选题助手");
+    const save = app.editor().getByRole("button", { name: "保存", exact: true });
+    await save.click();
+    await app.editor().getByRole("button", { name: "保存中..." }).waitFor();
+    assert.equal(await app.editor().getByRole("button", { name: "取消" }).isDisabled(), true);
+    await eventually("the alert", () => app.alerts.length > 0);
+
+    assert.deepEqual(app.alerts, ["保存角色失败"]);
+    assert.ok(app.consoleErrors.some((line) => line.startsWith("保存角色失败:") && line.includes("No space left on device")));
+    assert.equal(await app.page.getByLabel("角色名称").inputValue(), "选题助手");
+    await save.waitFor();
+    assert.equal(await save.isEnabled(), true);
+  });
 
   test("an icon uploaded for an existing role is saved at once and shown in every view of it", async () => {
     const reference = "role/user/r-old/icon.png";

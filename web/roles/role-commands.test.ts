@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
-import { createCustomRole, deleteCustomRole, getCustomRoles, saveRoleIcon, updateCustomRole } from "./role-commands";
+import { createCustomRole, deleteCustomRole, getCustomRoles, readRoleIcon, saveRoleIcon, updateCustomRole } from "./role-commands";
 import type { CustomRole } from "./types";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
@@ -33,6 +33,7 @@ beforeEach(() => {
         return null;
       },
       save_role_icon: (args) => `role/user/${String(args.roleId)}/icon.jpg`,
+      read_role_icon: () => "data:image/jpeg;base64,AAAA",
     },
   });
 });
@@ -54,6 +55,7 @@ describe("role command wrappers", () => {
       { roleId: "r-1", imageData: "data:image/jpeg;base64,AAAA" },
       "role/user/r-1/icon.jpg",
     ],
+    ["readRoleIcon", () => readRoleIcon("role/user/r-1/icon.jpg"), "read_role_icon", { iconPath: "role/user/r-1/icon.jpg" }, "data:image/jpeg;base64,AAAA"],
   ])("%s sends %s with camelCase keys", async (_name, call, cmd, args, answer) => {
     await expect(call()).resolves.toEqual(answer);
     expect(bridge.calls).toEqual([{ cmd, args }]);
