@@ -7,7 +7,7 @@ import { RoleIcon } from "../roles/role-icon";
 import { Button } from "../ui/button";
 import { CloseButton } from "../ui/close-button";
 import { cn } from "../ui/cn";
-import { Modal } from "../ui/modal";
+import { ModalFrame, ModalFrameTitle } from "../ui/modal-frame";
 import {
   CONTEXT_FORMATS,
   emptyAgentConfigs,
@@ -84,15 +84,14 @@ export function MentionConfirmDialog({ isOpen, agents, defaultMessage, currentGr
   };
 
   return (
-    <Modal
-      open
-      onDismiss={onCancel}
-      title="@ 提及确认"
-      description={`将消息发送给 ${agents.length} 个智能体`}
-      className="h-[60%] w-[520px] gap-0 overflow-hidden p-0 [&>h2]:px-5 [&>h2]:pt-4 [&>p]:border-b [&>p]:px-5 [&>p]:pt-1 [&>p]:pb-3"
-    >
-      <CloseButton onClick={onCancel} className="absolute top-4 right-4 text-muted-foreground hover:bg-accent" />
-
+    <ModalFrame onDismiss={onCancel} className="h-[60%] w-[520px]">
+      <div className="flex shrink-0 items-start gap-3 border-b px-5 py-4">
+        <div className="min-w-0 flex-1">
+          <ModalFrameTitle className="text-base font-semibold">@ 提及确认</ModalFrameTitle>
+          <p className="mt-0.5 text-xs text-muted-foreground">{`将消息发送给 ${agents.length} 个智能体`}</p>
+        </div>
+        <CloseButton onClick={onCancel} className="text-muted-foreground hover:bg-accent" />
+      </div>
       <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto px-5 py-4">
         <Field label="目标智能体">
           <div className="flex flex-wrap gap-1.5">
@@ -199,7 +198,7 @@ export function MentionConfirmDialog({ isOpen, agents, defaultMessage, currentGr
         )}
       </div>
 
-      <div className="flex justify-end gap-2 border-t px-5 py-3">
+      <div className="flex shrink-0 justify-end gap-2 border-t px-5 py-3">
         <Button variant="outline" size="sm" disabled={sending} onClick={onCancel}>
           取消
         </Button>
@@ -214,7 +213,7 @@ export function MentionConfirmDialog({ isOpen, agents, defaultMessage, currentGr
           <span className="text-sm text-muted-foreground">Loading...</span>
         </div>
       )}
-    </Modal>
+    </ModalFrame>
   );
 }
 

@@ -4,7 +4,7 @@ import { Bot, ChevronRight } from "lucide-react";
 
 import { CloseButton } from "../ui/close-button";
 import { cn } from "../ui/cn";
-import { Modal } from "../ui/modal";
+import { ModalFrame, ModalFrameTitle } from "../ui/modal-frame";
 import { RoleIcon } from "./role-icon";
 import { iconTileClasses } from "./role-tile";
 import type { AgentRole, RoleId } from "./types";
@@ -39,18 +39,12 @@ export function AgentPickerDialog({ isOpen, onClose, onSelect, onManageRoles, ag
     : undefined;
 
   return (
-    <Modal
-      open
-      onDismiss={onClose}
-      title={
-        <span className="flex items-center gap-2 pr-8">
-          <Bot className="size-5 text-primary" aria-hidden />
-          选择智能体
-        </span>
-      }
-      className="max-h-[80%] w-[420px] gap-0 overflow-hidden p-0 [&>h2]:border-b [&>h2]:px-5 [&>h2]:py-4"
-    >
-      <CloseButton onClick={onClose} className="absolute top-4 right-4 text-muted-foreground hover:bg-accent" />
+    <ModalFrame onDismiss={onClose} className="max-h-[80%] w-[420px]">
+      <div className="flex shrink-0 items-center gap-2 border-b px-5 py-4">
+        <Bot className="size-5 text-primary" aria-hidden />
+        <ModalFrameTitle className="flex-1 text-base font-semibold">选择智能体</ModalFrameTitle>
+        <CloseButton onClick={onClose} className="text-muted-foreground hover:bg-accent" />
+      </div>
       <div className="min-h-0 flex-1 overflow-y-auto px-4 py-3">
         {agents.length === 0 ? (
           <div className="flex flex-col items-center gap-1 py-10 text-center">
@@ -65,7 +59,7 @@ export function AgentPickerDialog({ isOpen, onClose, onSelect, onManageRoles, ag
           </div>
         )}
       </div>
-      <div className="flex items-center justify-between border-t px-5 py-3 text-xs text-muted-foreground">
+      <div className="flex shrink-0 items-center justify-between border-t px-5 py-3 text-xs text-muted-foreground">
         <span>{agents.length} 个智能体就绪</span>
         {manage && (
           <button type="button" onClick={manage} className="cursor-pointer font-medium text-primary hover:underline">
@@ -73,7 +67,7 @@ export function AgentPickerDialog({ isOpen, onClose, onSelect, onManageRoles, ag
           </button>
         )}
       </div>
-    </Modal>
+    </ModalFrame>
   );
 }
 
@@ -115,7 +109,7 @@ function PickerGroup({ title, agents, firstIndex, onPick, onManage }: PickerGrou
           </div>
           <div className="min-w-0 flex-1">
             <div className="flex items-center gap-2">
-              <span className="truncate text-sm font-medium text-foreground">{agent.name}</span>
+              <span data-slot="name" className="truncate text-sm font-medium text-foreground">{agent.name}</span>
               {isCustomAgent(agent) && (
                 <span className="shrink-0 rounded bg-primary/10 px-1.5 py-0.5 text-[10px] font-medium text-primary">自定义</span>
               )}

@@ -185,7 +185,7 @@ function RoleRowView({ row, hidden, expanded, onToggle, onAction, onToggleHidden
           <RoleIcon icon={row.icon} name={row.name} className="size-full text-base" />
         </div>
         <div className="min-w-0 flex-1">
-          <div className="truncate text-sm font-medium text-foreground">{row.name}</div>
+          <div data-slot="name" className="truncate text-sm font-medium text-foreground">{row.name}</div>
           <div className="truncate text-[11px] text-muted-foreground">{row.description || (row.custom ? "自定义角色" : "系统角色")}</div>
         </div>
       </button>

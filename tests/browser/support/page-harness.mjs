@@ -68,11 +68,15 @@ async function buildPage(outDir, cloudOrigin) {
 
 // A page of a test's own (a folder with index.html whose scripts import from web/) built into
 // `outDir` with the page's Vite; React resolves to the page's one copy, wherever the importer sits.
+// A fixture that imports the page's style sheet gets its Tailwind classes too (its own CSS names
+// the folders to scan with @source, as the fixture sits outside web/).
 export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0.0.1:9" } = {}) {
   const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
+  const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
   await build({
     configFile: false,
     root: entryDir,
+    plugins: [tailwindcss()],
     logLevel: "warn",
     define: { __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin) },
     esbuild: { jsx: "automatic" },
@@ -108,7 +112,7 @@ export function startPageServer(root) {
 }
 
 // What the native HTTP service does for the page: the request made from outside the browser.
-async function forwardFetch({ method, url, headers, data }) {
+export async function forwardFetch({ method, url, headers, data }) {
   const response = await fetch(url, {
     method,
     headers,
