@@ -330,6 +330,7 @@ describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
       await openEditor(app, "编辑 旧角色");
       const root = inline ? app.page : app.editor();
       const where = inline ? "inline" : "modal";
+      await root.getByRole("button", { name: "🎸" }).scrollIntoViewIfNeeded();
       await saveScreenshot(app.page, `role-editor-${where}-basic`);
       await root.getByRole("tab", { name: "提示词配置" }).click();
       await saveScreenshot(app.page, `role-editor-${where}-prompt`);
