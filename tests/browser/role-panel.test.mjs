@@ -155,6 +155,29 @@ describe("the roles UI in Chromium", { timeout: 240_000 }, () => {
     await list().getByRole("menu").waitFor({ state: "detached" });
   });
 
+  test("the mention dialog hands over the chosen format and each agent's instruction", async () => {
+    await open();
+    await eventually("the five agents", async () => (await app.agents()).available.length === 5, 10_000);
+    await app.page.getByRole("button", { name: "@ 提及" }).click();
+    const dialog = app.page.getByRole("dialog", { name: "@ 提及确认" });
+    await dialog.getByText("将消息发送给 3 个智能体").waitFor();
+    await dialog.getByRole("button", { name: /摘要模式/ }).click();
+    await dialog.getByRole("option", { name: /结构化模式/ }).click();
+    await dialog.getByLabel("为每个智能体配置不同的附加指令").check();
+    await dialog.getByPlaceholder("给 文案写手 的附加指令（可选）...").fill("语气活泼一些");
+    await saveScreenshot(app.page, "mention-dialog");
+    await dialog.getByRole("button", { name: "发送" }).click();
+    await dialog.waitFor({ state: "detached" });
+    const result = await app.page.evaluate(() => window.__mention);
+    assert.equal(result.contextFormat, "structured");
+    assert.equal("customContext" in result, false);
+    assert.deepEqual(
+      result.agentConfigs.map((entry) => [entry.agent.name, entry.customMessage, entry.useCustomMessage]),
+      [["小红书运营助手", "", false], ["文案写手", "语气活泼一些", true], ["数据分析师", "", false]],
+    );
+    assert.equal(result.addToCurrentGroup, false);
+  });
+
   test("hiding an official role dims it in the panel and takes it out of the available agents", async () => {
     await open();
     await eventually("the five agents", async () => (await app.agents()).available.length === 5, 10_000);

@@ -172,15 +172,20 @@ export function MentionConfirmDialog({ isOpen, agents, defaultMessage, currentGr
             </label>
             {perAgent &&
               entries.map((entry) => (
-                <textarea
-                  key={entry.agent.id}
-                  rows={2}
-                  aria-label={`${entry.agent.name} 的附加指令`}
-                  value={entry.customMessage}
-                  onChange={(event) => setEntries((current) => withAgentMessage(current, entry.agent.id, event.target.value))}
-                  placeholder={`给 ${entry.agent.name} 的附加指令（可选）...`}
-                  className={fieldClass}
-                />
+                // The agent's name stays beside its field once the placeholder is typed over.
+                <label key={entry.agent.id} className="flex flex-col gap-1">
+                  <span className="flex items-center gap-1.5 text-xs text-muted-foreground">
+                    <RoleIcon icon={entry.agent.icon} name="" className="size-4 overflow-hidden rounded text-xs" />
+                    {entry.agent.name}
+                  </span>
+                  <textarea
+                    rows={2}
+                    value={entry.customMessage}
+                    onChange={(event) => setEntries((current) => withAgentMessage(current, entry.agent.id, event.target.value))}
+                    placeholder={`给 ${entry.agent.name} 的附加指令（可选）...`}
+                    className={fieldClass}
+                  />
+                </label>
               ))}
           </div>
         )}

@@ -13,7 +13,7 @@ import { createCustomRole, deleteCustomRole, getCustomRoles } from "./role-comma
 import { RoleEditModal } from "./role-edit-modal";
 import { RoleIcon } from "./role-icon";
 import { iconTileClasses } from "./role-tile";
-import type { CustomRole, NewCustomRole, RoleTheme } from "./types";
+import type { AgentRole, CustomRole, NewCustomRole, RoleTheme } from "./types";
 
 // What the panel asks its host to do with a role: open its memory, or edit it.
 export interface RoleAction {
@@ -38,6 +38,13 @@ interface RoleRow {
 
 const customRow = (role: CustomRole): RoleRow => ({ ...role, id: role.id, custom: true });
 
+function hiddenFlags(official: readonly AgentRole[], custom: readonly CustomRole[]): Record<string, boolean> {
+  const flags: Record<string, boolean> = {};
+  for (const agent of official) flags[String(agent.id)] = isRoleBlacklisted(agent.id);
+  for (const role of custom) flags[role.id] = isRoleBlacklisted(role.id);
+  return flags;
+}
+
 export function RoleManagementPanel({ onRoleAction }: RoleManagementPanelProps) {
   const officialAgents = agentsStore((state) => state.officialAgents);
   const refreshAgents = agentsStore((state) => state.refreshAgents);
@@ -45,7 +52,7 @@ export function RoleManagementPanel({ onRoleAction }: RoleManagementPanelProps) 
 
   const [customRoles, setCustomRoles] = useState<CustomRole[]>([]);
   const [loading, setLoading] = useState(true);
-  const [hidden, setHidden] = useState<Record<string, boolean>>({});
+  const [hidden, setHidden] = useState(() => hiddenFlags(officialAgents, []));
   const [expandedId, setExpandedId] = useState<string | null>(null);
   const [editorOpen, setEditorOpen] = useState(false);
   const [pendingDelete, setPendingDelete] = useState<RoleRow | null>(null);
@@ -69,10 +76,7 @@ export function RoleManagementPanel({ onRoleAction }: RoleManagementPanelProps) 
   const customRows = customRoles.map(customRow);
 
   useEffect(() => {
-    const flags: Record<string, boolean> = {};
-    for (const agent of officialAgents) flags[String(agent.id)] = isRoleBlacklisted(agent.id);
-    for (const role of customRoles) flags[role.id] = isRoleBlacklisted(role.id);
-    setHidden(flags);
+    setHidden(hiddenFlags(officialAgents, customRoles));
   }, [officialAgents, customRoles]);
 
   const toggleHidden = (row: RoleRow) => {
