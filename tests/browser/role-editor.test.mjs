@@ -198,14 +198,15 @@ describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
     });
   }
 
-  test("a failed save alerts 保存角色失败 and keeps the editor open with the input", async () => {
-    const app = await open({ answers: { create_custom_role: { error: "写入角色配置失败: No space left on device", delayMs: 300 } } });
+  test("a failed save alerts 保存角色失败 and keeps the editor open with the input, Escape during it too", async () => {
+    const app = await open({ answers: { create_custom_role: { error: "写入角色配置失败: No space left on device", delayMs: 1500 } } });
     await openEditor(app, "新建角色");
     await app.page.getByLabel("角色名称").fill("选题助手");
     const save = app.editor().getByRole("button", { name: "保存", exact: true });
     await save.click();
     await app.editor().getByRole("button", { name: "保存中..." }).waitFor();
     assert.equal(await app.editor().getByRole("button", { name: "取消" }).isDisabled(), true);
+    await app.page.keyboard.press("Escape");
     await eventually("the alert", () => app.alerts.length > 0);
 
     assert.deepEqual(app.alerts, ["保存角色失败"]);

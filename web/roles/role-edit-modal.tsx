@@ -110,6 +110,11 @@ function RoleEditor({ role, onClose, onSave, inline }: { role: CustomRole | null
     }
   };
 
+  // Closing while a save runs would drop the input if the save then fails.
+  const dismiss = () => {
+    if (!saving) onClose();
+  };
+
   const title = role ? "编辑角色" : "创建新角色";
   const header = (
     <div className="flex shrink-0 items-center gap-3 border-b px-6 py-4">
@@ -118,7 +123,7 @@ function RoleEditor({ role, onClose, onSave, inline }: { role: CustomRole | null
         {inline ? <h2 className="text-base font-semibold text-foreground">{title}</h2> : <ModalFrameTitle className="text-base font-semibold text-foreground">{title}</ModalFrameTitle>}
         <p className="mt-0.5 text-xs text-muted-foreground">自定义你的AI助手角色</p>
       </div>
-      <CloseButton onClick={onClose} className="p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground" />
+      <CloseButton onClick={dismiss} className="p-1.5 text-muted-foreground hover:bg-accent hover:text-foreground" />
     </div>
   );
 
@@ -212,7 +217,7 @@ function RoleEditor({ role, onClose, onSave, inline }: { role: CustomRole | null
   if (inline) return <div className="flex h-full w-full flex-col overflow-hidden bg-card text-card-foreground">{body}</div>;
 
   return (
-    <ModalFrame onDismiss={onClose} className="h-[70vh] w-[700px]">
+    <ModalFrame onDismiss={dismiss} className="h-[70vh] w-[700px]">
       {body}
     </ModalFrame>
   );
