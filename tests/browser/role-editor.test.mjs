@@ -126,12 +126,18 @@ describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
     };
   }
 
-  // The editor asks for the tools when it opens; saving needs its answer.
+  // The editor asks for the tools when it opens; saving needs its answer, which is in once the
+  // page has read that request's body to its end (a piece, then the end).
   async function openEditor(app, buttonName) {
-    const asked = cloud.requests.filter((request) => request.path === "/agent/agentRole/available-tools").length;
+    const toolsBodyRead = () =>
+      app.page.evaluate(() => {
+        const calls = window.__TOLVANE_STAND_IN__.calls;
+        const asked = calls.findLastIndex((call) => call.cmd === "plugin:http|fetch" && call.args.clientConfig.url.includes("available-tools"));
+        return asked >= 0 && calls.slice(asked).filter((call) => call.cmd === "plugin:http|fetch_read_body").length >= 2;
+      });
     await app.page.getByRole("button", { name: buttonName, exact: true }).click();
-    await eventually("the editor's tools answer", () => cloud.requests.filter((request) => request.path === "/agent/agentRole/available-tools").length > asked);
-    await sleep(300);
+    await eventually("the editor's tools answer", toolsBodyRead, 15_000);
+    await sleep(200);
   }
 
   const commandsWithout = (commands, ...names) => commands.filter((cmd) => !names.includes(cmd));
