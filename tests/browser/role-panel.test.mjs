@@ -13,6 +13,8 @@ import { eventually, forwardFetch, saveScreenshot } from "./support/page-harness
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "role-panel");
 const STAND_IN = join(repo, "tests", "fakes", "bridge-stand-in.js");
+// A 1 x 1 red PNG, as the role store keeps an uploaded icon.
+const RED_DOT_PNG = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
 // Nothing listens here: the cloud is down.
 const UNREACHABLE_API = "http://127.0.0.1:9/prod-api";
 
@@ -55,12 +57,12 @@ describe("the roles UI in Chromium", { timeout: 240_000 }, () => {
     cloud.state.availableTools = roleEditorTools();
   });
 
-  async function open({ api = cloud.apiBase, roles = CUSTOM } = {}) {
+  async function open({ api = cloud.apiBase, roles = CUSTOM, icons = {} } = {}) {
     const { context, page } = await fixture.launch();
     await page.setViewportSize({ width: 1100, height: 760 });
     const token = cloud.state.issueToken(cloud.state.users[0]);
     await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
-    await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ roleStore: { roles } })};` });
+    await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ roleStore: { roles, icons } })};` });
     await context.addInitScript({ path: STAND_IN });
     await context.addInitScript({ content: `localStorage.setItem("Admin-Token", ${JSON.stringify(token)});` });
     const pageErrors = [];
@@ -285,6 +287,25 @@ describe("the roles UI in Chromium", { timeout: 240_000 }, () => {
     await eventually("Baz in the panel", async () => (await panelNames("自定义角色"))[0] === "Baz");
     await eventually("Baz among the agents", async () => (await app.agents()).available.length === 6);
     assert.deepEqual(app.dialogs, []);
+  });
+
+  test("a role's picture icon shows in the list, the panel and the picker, read from the store once", async () => {
+    const reference = "role/user/c-bar/icon.png";
+    const roles = CUSTOM.map((role) => (role.id === "c-bar" ? { ...role, icon: reference } : role));
+    await open({ roles, icons: { [reference]: RED_DOT_PNG } });
+    await eventually("the five agents", async () => (await app.agents()).available.length === 5, 10_000);
+    const shown = async (scope) => {
+      const picture = scope.locator('img[alt="Bar"]');
+      await eventually("the picture loaded", () => picture.evaluate((img) => img.complete && img.naturalWidth > 0 && img.src.startsWith("data:image/png;base64,")));
+      return true;
+    };
+
+    assert.ok(await shown(list().getByRole("region", { name: "Bar" })));
+    await openPanel();
+    assert.ok(await shown(panelRow("Bar")));
+    const dialog = await openPicker();
+    assert.ok(await shown(dialog));
+    assert.deepEqual(await app.calls("read_role_icon"), [{ iconPath: reference }]);
   });
 
   test("with the cloud down and nothing cached, the custom roles are still listed", async () => {
