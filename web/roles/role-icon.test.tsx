@@ -21,6 +21,7 @@ describe("isImageIcon", () => {
     [PNG_A, true],
     ["data:text/plain,x", false],
     ["./role/user/x/icon.png", false],
+    [undefined, false],
   ])("%j is a picture: %s", (icon, expected) => {
     expect(isImageIcon(icon)).toBe(expected);
   });

@@ -13,7 +13,9 @@ const STORE_PREFIXES = ["role-icons/", "role/user/"];
 
 const startsWithAny = (value: string, prefixes: string[]) => prefixes.some((prefix) => value.startsWith(prefix));
 
-export function isImageIcon(icon: string): boolean {
+// Records from outside (an old cache, a cloud answer) may carry no icon at all: that is no picture.
+export function isImageIcon(icon: string | null | undefined): boolean {
+  if (typeof icon !== "string") return false;
   return startsWithAny(icon, PICTURE_PREFIXES) || startsWithAny(icon, STORE_PREFIXES);
 }
 
