@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
+#include "app/commands.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
-#include "lib/dispatcher.hpp"
+#include "framework/dispatcher.hpp"
 #include "support/ratio_report.hpp"
 #include "temp_dir.hpp"
 #include "utils/workdir.hpp"

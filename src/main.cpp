@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 namespace tol_vane_desktop {
 int main() { return tol_vane_desktop_lib::run(); }

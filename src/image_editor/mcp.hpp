@@ -1,8 +1,8 @@
 #pragma once
 // The image-editor tool server: a node sidecar on port 18061 that edits pictures through the cloud
 // backend, and the commands that start, watch and stop it.
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "sidecar/mcp_service_manager.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"

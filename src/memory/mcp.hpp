@@ -1,8 +1,8 @@
 #pragma once
 // The memory tool server: a node sidecar on port 18064 that keeps the user's operating profile,
 // preferences and role memories; the page talks to its HTTP API, these commands run it.
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "sidecar/mcp_service_manager.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"

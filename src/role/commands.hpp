@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/args.hpp"
-#include "lib/runtime.hpp"
+#include "framework/args.hpp"
+#include "framework/runtime.hpp"
 #include "role/types.hpp"
 #include "types/result.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The role tool server: a node sidecar on port 18063 that serves the user's roles to agents, and the
 // commands that start, watch and stop it. They do not open the role store.
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "sidecar/mcp_service_manager.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "lib/args.hpp"
+#include "framework/args.hpp"
 
 namespace tol_vane_desktop_lib::role {
 namespace {

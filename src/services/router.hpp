@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dispatcher.hpp"
-#include "lib/resolver.hpp"
+#include "framework/dispatcher.hpp"
+#include "framework/resolver.hpp"
 #include "services/service_call.hpp"
 
 namespace tol_vane_desktop_lib::services {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "lib/resolver.hpp"
+#include "framework/resolver.hpp"
 #include "types/json.hpp"
 #include "types/result.hpp"
 

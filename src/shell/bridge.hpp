@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "lib/resolver.hpp"
+#include "framework/resolver.hpp"
 
 namespace tol_vane_desktop_lib::shell {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "services/service_call.hpp"
 
 namespace tol_vane_desktop_lib::shell {

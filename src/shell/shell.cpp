@@ -10,10 +10,10 @@
 #include <random>
 #include <variant>
 
-#include "lib/commands.hpp"
-#include "lib/dispatcher.hpp"
-#include "lib/lifecycle.hpp"
-#include "lib/runtime.hpp"
+#include "app/commands.hpp"
+#include "app/lifecycle.hpp"
+#include "framework/dispatcher.hpp"
+#include "framework/runtime.hpp"
 #include "manifest/main_window.hpp"
 #include "services/event_service.hpp"
 #include "services/desktop/single_instance.hpp"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 
 namespace tol_vane_desktop_lib::sidecar {
 

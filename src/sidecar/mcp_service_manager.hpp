@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "process/child.hpp"
 #include "sidecar/async_mutex.hpp"
 #include "sidecar/output_reader.hpp"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "utils/unique_fd.hpp"
 
 namespace tol_vane_desktop_lib::mcp_common {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib::system::updater {

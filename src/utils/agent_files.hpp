@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_handle.hpp"
-#include "lib/args.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/args.hpp"
+#include "framework/runtime.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib::utils {

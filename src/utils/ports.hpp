@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 

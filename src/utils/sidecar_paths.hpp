@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "types/json.hpp"
 #include "types/result.hpp"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "types/json.hpp"
 #include "types/result.hpp"
 #include "voice/recogniser.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib::voice {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "types/result.hpp"
 #include "workspace/dir_entry.hpp"
 #include "workspace/folder_list.hpp"

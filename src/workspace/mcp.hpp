@@ -1,7 +1,7 @@
 #pragma once
 // The workspace tool server has no process of its own: its commands answer "not running" at once.
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"
 

@@ -3,7 +3,7 @@
 // local data service, and the data file moved into that service. They keep answering for old pages.
 #include <string>
 
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 #include "types/result.hpp"
 
 namespace tol_vane_desktop_lib::xiaohongshu::login {

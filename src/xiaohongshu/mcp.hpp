@@ -3,8 +3,8 @@
 // talk to, and the commands that start, watch and stop it.
 #include <string>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "sidecar/mcp_service_manager.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"

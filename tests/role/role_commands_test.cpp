@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "../lib/dispatch_harness.hpp"
+#include "app/commands.hpp"
+#include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
 #include "fifo.hpp"
-#include "lib/commands.hpp"
 #include "role/files.hpp"
 #include "role/path_rules.hpp"
 #include "role/types.hpp"

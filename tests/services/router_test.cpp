@@ -5,8 +5,8 @@
 
 #include <future>
 
+#include "app/commands.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "services/event_service.hpp"
 
 namespace {

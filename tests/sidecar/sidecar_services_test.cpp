@@ -4,12 +4,12 @@
 
 #include <regex>
 
+#include "app/cleanup.hpp"
+#include "app/commands.hpp"
+#include "app/lifecycle.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
 #include "image_editor/mcp.hpp"
-#include "lib/cleanup.hpp"
-#include "lib/commands.hpp"
-#include "lib/lifecycle.hpp"
 #include "memory/mcp.hpp"
 #include "role/mcp.hpp"
 #include "sidecar_sandbox.hpp"

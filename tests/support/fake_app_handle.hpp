@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 
 namespace tolvane_test {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "../lib/dispatch_harness.hpp"
+#include "app/commands.hpp"
+#include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "system/token.hpp"
 #include "temp_dir.hpp"
 

@@ -1,9 +1,9 @@
 // The check commands through the command table, against the build's own download server.
 #include <gtest/gtest.h>
 
+#include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "system/updater.hpp"
 #include "update_server.hpp"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../lib/dispatch_harness.hpp"
+#include "app/commands.hpp"
 #include "child_process.hpp"
+#include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
 #include "image_fixtures.hpp"
-#include "lib/commands.hpp"
 #include "system/http_get.hpp"
 #include "temp_dir.hpp"
 

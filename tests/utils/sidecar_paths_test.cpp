@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
+#include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "temp_dir.hpp"
 #include "utils/node_path.hpp"
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "../lib/dispatch_harness.hpp"
+#include "app/commands.hpp"
 #include "child_process.hpp"
+#include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "logger/logger.hpp"
 #include "temp_dir.hpp"
 #include "utils/node_path.hpp"

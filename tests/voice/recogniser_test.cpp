@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "temp_dir.hpp"
 #include "voice/commands.hpp"
 #include "voice/recogniser.hpp"

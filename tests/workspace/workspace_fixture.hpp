@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../lib/dispatch_harness.hpp"
+#include "app/commands.hpp"
+#include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "logger/logger.hpp"
 #include "temp_dir.hpp"
 

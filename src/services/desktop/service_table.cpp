@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "lib/args.hpp"
+#include "framework/args.hpp"
 
 namespace tol_vane_desktop_lib::services {
 

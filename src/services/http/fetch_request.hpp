@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "lib/resolver.hpp"
+#include "framework/resolver.hpp"
 #include "services/http/fetch_config.hpp"
 #include "services/http/transfer.hpp"
 

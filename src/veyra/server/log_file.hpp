@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/app_handle.hpp"
+#include "framework/app_handle.hpp"
 #include "types/result.hpp"
 #include "utils/unique_fd.hpp"
 

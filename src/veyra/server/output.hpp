@@ -11,8 +11,8 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/experimental/concurrent_channel.hpp>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "utils/unique_fd.hpp"
 
 namespace tol_vane_desktop_lib::veyra::server {

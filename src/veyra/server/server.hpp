@@ -1,8 +1,8 @@
 #pragma once
 // The local agent server: a node program on 127.0.0.1:7726 that the page starts after sign-in with
 // the user's token, asks about, and stops; the clean-up of every orderly exit stops it too.
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "types/result.hpp"
 #include "veyra/server/types.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/args.hpp"
+#include "framework/args.hpp"
 #include "types/json.hpp"
 #include "types/result.hpp"
 

@@ -18,9 +18,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "lib/app_handle.hpp"
-#include "lib/args.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/args.hpp"
+#include "framework/runtime.hpp"
 #include "types/json.hpp"
 #include "types/result.hpp"
 

@@ -1,4 +1,4 @@
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "lib/cleanup.hpp"
+#include "app/cleanup.hpp"
 #include "logger/logger.hpp"
 #include "temp_dir.hpp"
 #include "types/result.hpp"

@@ -1,10 +1,10 @@
-#include "lib/lifecycle.hpp"
+#include "app/lifecycle.hpp"
 
 #include <cstdio>
 #include <string>
 
-#include "lib/cleanup.hpp"
-#include "lib/sidecar_starts.hpp"
+#include "app/cleanup.hpp"
+#include "app/sidecar_starts.hpp"
 #include "role/migration.hpp"
 #include "system/updater.hpp"
 

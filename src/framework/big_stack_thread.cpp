@@ -1,4 +1,4 @@
-#include "lib/big_stack_thread.hpp"
+#include "framework/big_stack_thread.hpp"
 
 #include <pthread.h>
 

@@ -1,6 +1,6 @@
 // What the shell's hooks do with the close dialog's answer, the tray's clicks and menu, and a second
 // launch.
-#include "lib/lifecycle.hpp"
+#include "app/lifecycle.hpp"
 
 #include <gtest/gtest.h>
 

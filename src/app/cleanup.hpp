@@ -1,7 +1,7 @@
 #pragma once
 #include <chrono>
 
-#include "lib/runtime.hpp"
+#include "framework/runtime.hpp"
 
 namespace tol_vane_desktop_lib {
 

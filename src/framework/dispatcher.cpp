@@ -1,4 +1,4 @@
-#include "lib/dispatcher.hpp"
+#include "framework/dispatcher.hpp"
 
 #include <cstring>
 #include <stdexcept>

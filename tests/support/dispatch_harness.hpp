@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/dispatcher.hpp"
+#include "framework/dispatcher.hpp"
 
 namespace tolvane_test {
 

@@ -1,4 +1,4 @@
-#include "lib/interrupt.hpp"
+#include "app/interrupt.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "lib/cleanup.hpp"
-#include "lib/runtime.hpp"
+#include "app/cleanup.hpp"
+#include "framework/runtime.hpp"
 
 namespace tol_vane_desktop_lib {
 namespace {

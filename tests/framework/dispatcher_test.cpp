@@ -1,4 +1,4 @@
-#include "lib/dispatcher.hpp"
+#include "framework/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 
 namespace tol_vane_desktop_lib {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
-#include "lib/commands.hpp"
 #include "temp_dir.hpp"
 
 namespace tol_vane_desktop_lib {

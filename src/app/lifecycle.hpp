@@ -3,8 +3,8 @@
 // tray's clicks and menu, a second launch, and the tasks they spawn on the run time.
 #include <string_view>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "shell/tray/tray.hpp"
 
 namespace tol_vane_desktop_lib {

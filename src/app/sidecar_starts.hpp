@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "lib/app_handle.hpp"
-#include "lib/runtime.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/runtime.hpp"
 #include "types/mcp_status.hpp"
 #include "types/result.hpp"
 

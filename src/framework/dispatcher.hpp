@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/app_handle.hpp"
-#include "lib/command.hpp"
-#include "lib/resolver.hpp"
+#include "framework/app_handle.hpp"
+#include "framework/command.hpp"
+#include "framework/resolver.hpp"
 
 namespace tol_vane_desktop_lib {
 

@@ -1,4 +1,4 @@
-#include "lib/args.hpp"
+#include "framework/args.hpp"
 
 #include <set>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "lib/cleanup.hpp"
+#include "app/cleanup.hpp"
 
 #include <cstdio>
 

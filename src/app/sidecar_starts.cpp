@@ -1,4 +1,4 @@
-#include "lib/sidecar_starts.hpp"
+#include "app/sidecar_starts.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "lib/command.hpp"
+#include "framework/command.hpp"
 
 namespace tol_vane_desktop_lib {
 

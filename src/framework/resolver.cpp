@@ -1,4 +1,4 @@
-#include "lib/resolver.hpp"
+#include "framework/resolver.hpp"
 
 namespace tol_vane_desktop_lib {
 

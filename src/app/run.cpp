@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "app/run.hpp"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "lib/big_stack_thread.hpp"
-#include "lib/interrupt.hpp"
+#include "app/interrupt.hpp"
+#include "framework/big_stack_thread.hpp"
 #include "manifest/app_context.hpp"
 #include "shell/shell.hpp"
 
