@@ -14,6 +14,14 @@ export async function typeInto(session, windowId, placeholder, text) {
   await eventually(`"${text}" in the field "${placeholder}"`, () => session.execute(`${find} return field.value === arguments[1];`, [placeholder, text]), 5_000);
 }
 
+// The captcha text the fake cloud handed out last: from its state when it runs in this process,
+// through its control API (`{ origin }`) when it runs in another.
+async function lastCaptcha(cloud) {
+  if (cloud.state) return [...cloud.state.captchas.values()].at(-1);
+  const response = await fetch(`${cloud.origin}/__fake/state`);
+  return Object.values((await response.json()).captchas).at(-1);
+}
+
 // Waits for the sign-in page and its captcha, then signs in as the fake cloud's "tester" with the
 // captcha text the cloud handed out last. Answers that text.
 export async function signInThroughPage(session, windowId, cloud) {
@@ -22,7 +30,7 @@ export async function signInThroughPage(session, windowId, cloud) {
     () => session.execute(`return location.pathname === "/login" && !!document.querySelector('img[alt="验证码"]');`),
     15_000,
   );
-  const captchaText = [...cloud.state.captchas.values()].at(-1);
+  const captchaText = await lastCaptcha(cloud);
   await typeInto(session, windowId, "请输入您的账号...", "tester");
   await typeInto(session, windowId, "••••••••", "secret123");
   await typeInto(session, windowId, "输入验证码", captchaText);

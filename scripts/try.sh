@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Starts Tolvane against the stand-ins of tests/fakes/ instead of the cloud, to try every page by
+# hand: a build with the cloud and update server on loopback, the fake cloud with its account
+# (user "tester", password "secret123"), the update and image servers, and a resource folder whose
+# binaries/ hold the node runtime and, as the app's sidecars, the agent server, data service and
+# memory service stand-ins. The app runs with a home and XDG folders of its own; every stand-in
+# goes when it ends (Ctrl-C included).
+#
+#   bash scripts/try.sh [--keep | --keep-in <folder>] [--profile] [--app <executable>] [--setup-only]
+#
+#   --keep            keep the home and XDG folders in build/try-state/ between runs: sign in once
+#   --keep-in <dir>   the same, in <dir>
+#   --profile         a shop profile in the memory service: the signed-in frame at once rather
+#                     than the onboarding page
+#   --app <file>      run this executable (a build whose cloud is on loopback); installs and
+#                     builds nothing
+#   --setup-only      start everything but the app, print the environment to start it with, and
+#                     wait until stopped (Ctrl-C or SIGTERM)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+fakes="$repo/tests/fakes"
+
+# Fixed by the app and by the test build: the cloud and update server it calls, and the ports of
+# the sidecars and the agent server, which the app reclaims from whoever holds them at start-up.
+CLOUD_PORT=18071
+UPDATE_PORT=18072
+APP_PORTS=(18060 18061 18062 18063 18064 7726)
+
+usage() { sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+
+keep_dir=""
+profile=false
+app=""
+setup_only=false
+while (($# > 0)); do
+  case $1 in
+    --keep) keep_dir="$repo/build/try-state" ;;
+    --keep-in) (($# >= 2)) || usage; keep_dir=$2; shift ;;
+    --profile) profile=true ;;
+    --app) (($# >= 2)) || usage; app=$2; shift ;;
+    --setup-only) setup_only=true ;;
+    -h | --help) usage ;;
+    *) echo "unknown option $1" >&2; usage ;;
+  esac
+  shift
+done
+
+say() { printf '[try] %s\n' "$*"; }
+fail() { printf '[try] %s\n' "$*" >&2; exit 1; }
+
+port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [[ -z $app ]]; then
+  bash scripts/setup.sh
+  cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
+    -DTOLVANE_CLOUD_ORIGIN="http://127.0.0.1:$CLOUD_PORT" -DTOLVANE_UPDATE_SERVER="http://127.0.0.1:$UPDATE_PORT"
+  cmake --build build/try --target tol-vane-desktop
+  app="$repo/build/try/src/tol-vane-desktop"
+fi
+[[ -x $app ]] || fail "no executable $app"
+app=$(realpath "$app")
+node=$(command -v node) || fail "node is missing (bash scripts/setup.sh installs it)"
+node=$(realpath "$node")
+ws="$repo/web/node_modules/ws"
+[[ -d $ws ]] || fail "the page's packages are missing ($ws): build once, or run npm ci in web/"
+
+for port in "$CLOUD_PORT" "$UPDATE_PORT" "${APP_PORTS[@]}"; do
+  if port_answers "$port"; then
+    holder=$(lsof -nP -iTCP:"$port" -sTCP:LISTEN 2>/dev/null | awk 'NR == 2 {print $1 " (pid " $2 ")"}' || true)
+    fail "port $port is in use${holder:+ by $holder}; stop it first (the app would take the sidecar ports from it)"
+  fi
+done
+
+# ---- folders: the app's home and XDG folders, its resource folder, the stand-ins' logs
+
+if [[ -n $keep_dir ]]; then
+  mkdir -p "$keep_dir"
+  root=$(realpath "$keep_dir")
+else
+  root=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-try.XXXXXX")
+fi
+resources="$root/resources"
+logs="$root/logs"
+stand_in_pids=()
+app_pid=""
+sleeper=""
+
+# Processes running a file of the resource folder: the sidecars an app started from it.
+sidecar_pids() {
+  local entry pid
+  for entry in /proc/[0-9]*; do
+    pid=${entry#/proc/}
+    tr '\0' '\n' 2>/dev/null <"$entry/cmdline" | grep -qF "$resources/" && echo "$pid"
+  done
+  return 0
+}
+
+cleanup() {
+  local status=$? pid left
+  trap - EXIT INT TERM
+  set +e
+  if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
+    kill -INT "$app_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+    kill -KILL "$app_pid" 2>/dev/null || true
+  fi
+  [[ -n $sleeper ]] && kill "$sleeper" 2>/dev/null
+  # Each stand-in leads a process group of its own.
+  for pid in "${stand_in_pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  for _ in $(seq 25); do
+    left=0
+    for pid in "${stand_in_pids[@]}"; do kill -0 -- "-$pid" 2>/dev/null && left=1; done
+    ((left == 0)) && break
+    sleep 0.2
+  done
+  for pid in "${stand_in_pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
+  # Sidecars outlive an app that was killed rather than closed.
+  for pid in $(sidecar_pids); do kill -KILL "$pid" 2>/dev/null || true; done
+  if [[ -n $keep_dir ]]; then
+    say "kept the home and XDG folders in $root"
+  else
+    rm -rf "$root"
+  fi
+  say "stand-ins stopped"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mkdir -p "$root"/{home,data,config,cache,runtime} "$logs"
+chmod 700 "$root/runtime"
+rm -rf "$resources"
+binaries="$resources/binaries"
+mkdir -p "$binaries"/{node,veyra-server-node/node_modules,xiaohongshu-mcp-node,memory-mcp-node}
+ln -s "$node" "$binaries/node/node-linux-$([[ $(uname -m) == aarch64 ]] && echo arm64 || echo x64)"
+# The agent server writes its record beside itself, so it is copied; `ws` is found beside it.
+cp "$fakes/agent-server/index.cjs" "$fakes/agent-server/fake-server.cjs" "$binaries/veyra-server-node/"
+echo '{}' >"$binaries/veyra-server-node/fake-control.json"
+ln -s "$ws" "$binaries/veyra-server-node/node_modules/ws"
+# Linked, so that each finds its fixture and modules beside its own file.
+ln -s "$fakes/xiaohongshu-service.cjs" "$binaries/xiaohongshu-mcp-node/http-server.cjs"
+ln -s "$fakes/memory-sidecar.cjs" "$binaries/memory-mcp-node/index.cjs"
+if $profile; then cp "$fakes/memory-shop-profile.json" "$binaries/memory-mcp-node/seed.json"; fi
+
+# Pictures for the image server: a few plain colour fields.
+mkdir -p "$root/pictures"
+"$node" -e '
+  const { writeFileSync } = require("node:fs");
+  const { makePng } = require(process.argv[1]);
+  for (const name of ["photo-1", "photo-2", "photo-3"]) writeFileSync(`${process.argv[2]}/${name}.png`, makePng(name, 640, 480));
+' "$fakes/xiaohongshu-service.cjs" "$root/pictures"
+
+# ---- stand-ins beside the app, each in a process group of its own
+
+start_stand_in() {
+  local name=$1
+  shift
+  setsid "$@" >"$logs/$name.log" 2>&1 </dev/null &
+  stand_in_pids+=("$!")
+}
+
+# Waits until `check` succeeds, or fails naming the stand-in whose log says why.
+wait_for() {
+  local name=$1 pid=${stand_in_pids[-1]}
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  tail -n 20 "$logs/$name.log" >&2
+  fail "the $name stand-in did not start (log: $logs/$name.log)"
+}
+
+start_stand_in cloud "$node" "$fakes/cloud-backend.mjs" --port "$CLOUD_PORT"
+wait_for cloud port_answers "$CLOUD_PORT"
+# A manifest older than any build: the update check finds the app up to date.
+start_stand_in update-server "$node" "$fakes/update-server.mjs" "$UPDATE_PORT" \
+  '{"version":"0.0.0","notes":"","pub_date":"2025-01-01T00:00:00Z"}'
+wait_for update-server port_answers "$UPDATE_PORT"
+start_stand_in image-server "$node" "$fakes/image-server.mjs" "$root/pictures" 0
+wait_for image-server grep -qE '^[0-9]+$' "$logs/image-server.log"
+image_port=$(head -n 1 "$logs/image-server.log")
+
+app_env=(
+  "HOME=$root/home"
+  "XDG_DATA_HOME=$root/data"
+  "XDG_CONFIG_HOME=$root/config"
+  "XDG_CACHE_HOME=$root/cache"
+  "XDG_RUNTIME_DIR=$root/runtime"
+  "TOLVANE_RESOURCE_DIR=$resources"
+)
+
+if $profile; then memory="a shop profile"; else memory="no shop profile, so onboarding comes first"; fi
+if [[ -n $keep_dir ]]; then after="stay for the next run"; else after="go when the app ends (--keep keeps them)"; fi
+cat <<EOF
+[try] Tolvane against the stand-ins of tests/fakes/
+  sign in as        user "tester", password "secret123"; the captcha is the number in its picture
+  home              $root/home (the app's log in .tol-vane/logs/brindo/)
+  XDG folders       XDG_DATA_HOME $root/data, XDG_CONFIG_HOME $root/config,
+                    XDG_CACHE_HOME $root/cache, XDG_RUNTIME_DIR $root/runtime
+  resource folder   $resources
+  stand-ins         cloud http://127.0.0.1:$CLOUD_PORT/prod-api, update server on :$UPDATE_PORT,
+                    pictures at http://127.0.0.1:$image_port/files/photo-1.png (photo-2, photo-3);
+                    the app starts the data service (:18060), the memory service (:18064, with
+                    $memory) and, once signed in, the agent server (:7726)
+  their logs        $logs
+  these folders $after
+EOF
+
+if $setup_only; then
+  say "the app's environment (start it with env <these> $app):"
+  printf '%s\n' "${app_env[@]}"
+  say "ready; Ctrl-C or SIGTERM stops the stand-ins"
+  while :; do
+    sleep 3600 &
+    sleeper=$!
+    wait "$sleeper" || true
+  done
+fi
+
+# The app stops its sidecars itself on SIGINT (a Ctrl-C reaches it from the terminal as well);
+# a second signal ends it at once.
+interrupts=0
+on_signal() {
+  interrupts=$((interrupts + 1))
+  if ((interrupts == 1)); then kill -INT "$app_pid" 2>/dev/null || true; else kill -KILL "$app_pid" 2>/dev/null || true; fi
+}
+trap on_signal INT TERM
+env "${app_env[@]}" "$app" &
+app_pid=$!
+app_status=0
+while kill -0 "$app_pid" 2>/dev/null; do
+  wait "$app_pid" && app_status=0 || app_status=$?
+done
+app_pid=""
+exit "$app_status"

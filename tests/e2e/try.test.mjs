@@ -1,0 +1,122 @@
+// The trial run of scripts/try.sh: its set-up (--setup-only: the stand-ins, the resource folder
+// and the app's own folders), with the app started here through WebDriver in the environment the
+// script prints, as the script itself starts it. A sign-in through the page reaches the signed-in
+// frame when the memory service has a shop profile and onboarding when it has none; the app starts
+// the data and memory service stand-ins from the script's resource folder; stopping the script
+// leaves no listener behind and removes its folders unless they are kept.
+import assert from "node:assert/strict";
+import { mkdtemp, readdir, readFile, stat } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { appPath, MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
+import { waitForViewable } from "./support/desktop.mjs";
+import { eventually, portAnswers, Scope, scopeFor } from "./support/processes.mjs";
+import { signInThroughPage } from "./support/sign-in.mjs";
+
+const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const CLOUD = { origin: "http://127.0.0.1:18071" };
+const MEMORY = "http://127.0.0.1:18064";
+// The cloud, update server, data service, memory service and agent server.
+const PORTS = [18071, 18072, 18060, 18064, 7726];
+const READY = /^\[try\] ready/;
+
+const pathIs = (session, path) => session.execute(`return location.pathname === arguments[0];`, [path]);
+const railShows = (session) =>
+  session.execute(`return !!document.querySelector('nav[aria-label="主导航"] [title="小红书服务运行中"]');`);
+
+// The script's set-up, running until it is stopped, and the app's environment it printed.
+async function startSetup(scope, options) {
+  const script = scope.launch("bash", [join(REPO, "scripts", "try.sh"), "--app", appPath(), "--setup-only", ...options], process.env);
+  // Stopped as a user stops it, so that its own clean-up runs, before anything is killed.
+  scope.add(async () => {
+    script.signal("SIGTERM");
+    await script.waitForExit(20_000);
+  });
+  await script.waitForLine(READY, 60_000);
+  const printed = script.stdoutLines.map((line) => /^(HOME|XDG_[A-Z_]+|TOLVANE_[A-Z_]+)=(.+)$/.exec(line)).filter(Boolean);
+  const env = Object.fromEntries(printed.map(([, name, value]) => [name, value]));
+  for (const name of ["HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TOLVANE_RESOURCE_DIR"]) {
+    assert.ok(env[name], `the script printed no ${name}\n${script.transcript()}`);
+  }
+  return { script, env };
+}
+
+// Command lines of the processes running a file of the resource folder.
+async function sidecarCommands(resources) {
+  const commands = [];
+  for (const name of await readdir("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const args = (await readFile(`/proc/${name}/cmdline`, "utf8").catch(() => "")).split("\0");
+    if (args.some((arg) => arg.startsWith(`${resources}/`))) commands.push(args.filter(Boolean));
+  }
+  return commands;
+}
+
+async function exists(path) {
+  return stat(path).then(
+    () => true,
+    () => false,
+  );
+}
+
+const CASES = [
+  {
+    name: "with a shop profile and kept folders, a sign-in reaches the signed-in frame",
+    options: (kept) => ["--profile", "--keep-in", kept],
+    arrives: async (session) => {
+      await eventually("the signed-in frame with the data service running", () => railShows(session), 20_000);
+      // The page's onboarding check was answered by the memory service the app started.
+      const { requests } = await (await fetch(`${MEMORY}/__fake/log`)).json();
+      assert.ok(requests.some((request) => request.method === "GET" && request.path === "/api/global"), JSON.stringify(requests));
+    },
+    kept: true,
+  },
+  {
+    name: "without a profile, a sign-in leads to onboarding, and the folders go with the script",
+    options: () => [],
+    arrives: (session) => eventually("the onboarding page", () => pathIs(session, "/onboarding/profile"), 20_000),
+    kept: false,
+  },
+];
+
+describe("the trial run's set-up", { timeout: 120_000 }, () => {
+  for (const { name, options, arrives, kept } of CASES) {
+    test(name, async (t) => {
+      for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
+      const scope = scopeFor(t);
+      const keptIn = await mkdtemp(join(tmpdir(), "tolvane-try-kept-"));
+      scope.removeWhenDone(keptIn);
+      const { script, env } = await startSetup(scope, options(keptIn));
+      const root = dirname(env.HOME);
+      assert.notEqual(env.HOME, process.env.HOME);
+
+      const appScope = new Scope();
+      try {
+        const { session } = await startAppSession(appScope, { env: { ...process.env, ...env } });
+        const windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
+        await signInThroughPage(session, windowId, CLOUD);
+        await arrives(session);
+        const scripts = (await sidecarCommands(env.TOLVANE_RESOURCE_DIR)).map((args) => args[1]);
+        for (const sidecar of ["memory-mcp-node/index.cjs", "xiaohongshu-mcp-node/http-server.cjs"]) {
+          assert.ok(scripts.includes(join(env.TOLVANE_RESOURCE_DIR, "binaries", sidecar)), `running: ${scripts.join(", ")}`);
+        }
+      } finally {
+        await appScope.dispose();
+      }
+
+      script.signal("SIGTERM");
+      await script.waitForExit(20_000);
+      assert.equal(script.stdoutLines.at(-1), "[try] stand-ins stopped", script.transcript());
+      for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} still answers after the script ended`);
+      assert.deepEqual(await sidecarCommands(env.TOLVANE_RESOURCE_DIR), []);
+      assert.equal(await exists(root), kept, `the folders ${kept ? "were removed" : "stayed"}: ${root}`);
+      if (kept) {
+        const token = JSON.parse(await readFile(join(env.HOME, ".tolvane", "token.json"), "utf8"));
+        assert.match(token.token, /^[\w-]+\.[\w-]+\.[\w-]+$/);
+      }
+    });
+  }
+});
