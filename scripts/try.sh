@@ -27,7 +27,7 @@ CLOUD_PORT=18071
 UPDATE_PORT=18072
 APP_PORTS=(18060 18061 18062 18063 18064 7726)
 
-usage() { sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//'; }
 
 keep_dir=""
 profile=false
@@ -36,12 +36,12 @@ setup_only=false
 while (($# > 0)); do
   case $1 in
     --keep) keep_dir="$repo/build/try-state" ;;
-    --keep-in) (($# >= 2)) || usage; keep_dir=$2; shift ;;
+    --keep-in) (($# >= 2)) || { usage >&2; exit 2; }; keep_dir=$2; shift ;;
     --profile) profile=true ;;
-    --app) (($# >= 2)) || usage; app=$2; shift ;;
+    --app) (($# >= 2)) || { usage >&2; exit 2; }; app=$2; shift ;;
     --setup-only) setup_only=true ;;
-    -h | --help) usage ;;
-    *) echo "unknown option $1" >&2; usage ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
   shift
 done
@@ -86,19 +86,16 @@ stand_in_pids=()
 app_pid=""
 sleeper=""
 
-# Processes running a file of the resource folder: the sidecars an app started from it.
+# Processes running a file of the resource folder: the sidecars an app started from it. One grep
+# over every command line (it finds itself too, gone by the time it is answered).
 sidecar_pids() {
-  local entry pid
-  for entry in /proc/[0-9]*; do
-    pid=${entry#/proc/}
-    tr '\0' '\n' 2>/dev/null <"$entry/cmdline" | grep -qF "$resources/" && echo "$pid"
-  done
+  grep -laF "$resources/" /proc/[0-9]*/cmdline 2>/dev/null | cut -d/ -f3
   return 0
 }
 
 cleanup() {
   local status=$? pid left
-  trap - EXIT INT TERM
+  trap - EXIT INT TERM HUP
   set +e
   if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
     kill -INT "$app_pid" 2>/dev/null || true
@@ -128,6 +125,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 mkdir -p "$root"/{home,data,config,cache,runtime} "$logs"
 chmod 700 "$root/runtime"
@@ -193,7 +191,7 @@ app_env=(
   "TOLVANE_RESOURCE_DIR=$resources"
 )
 
-if $profile; then memory="a shop profile"; else memory="no shop profile, so onboarding comes first"; fi
+if $profile; then memory="with a shop profile"; else memory="no shop profile: onboarding first"; fi
 if [[ -n $keep_dir ]]; then after="stay for the next run"; else after="go when the app ends (--keep keeps them)"; fi
 cat <<EOF
 [try] Tolvane against the stand-ins of tests/fakes/
@@ -203,9 +201,9 @@ cat <<EOF
                     XDG_CACHE_HOME $root/cache, XDG_RUNTIME_DIR $root/runtime
   resource folder   $resources
   stand-ins         cloud http://127.0.0.1:$CLOUD_PORT/prod-api, update server on :$UPDATE_PORT,
-                    pictures at http://127.0.0.1:$image_port/files/photo-1.png (photo-2, photo-3);
-                    the app starts the data service (:18060), the memory service (:18064, with
-                    $memory) and, once signed in, the agent server (:7726)
+                    pictures at http://127.0.0.1:$image_port/files/photo-1.png (photo-2, photo-3)
+  sidecars          the app starts them: data service :18060, memory service :18064
+                    ($memory), agent server :7726 once signed in
   their logs        $logs
   these folders $after
 EOF
@@ -228,7 +226,7 @@ on_signal() {
   interrupts=$((interrupts + 1))
   if ((interrupts == 1)); then kill -INT "$app_pid" 2>/dev/null || true; else kill -KILL "$app_pid" 2>/dev/null || true; fi
 }
-trap on_signal INT TERM
+trap on_signal INT TERM HUP
 env "${app_env[@]}" "$app" &
 app_pid=$!
 app_status=0

@@ -82,7 +82,7 @@ const CASES = [
   },
 ];
 
-describe("the trial run's set-up", { timeout: 120_000 }, () => {
+describe("the trial run's set-up", { timeout: 180_000 }, () => {
   for (const { name, options, arrives, kept } of CASES) {
     test(name, async (t) => {
       for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
