@@ -172,7 +172,10 @@ wait_for() {
   fail "the $name stand-in did not start (log: $logs/$name.log)"
 }
 
-start_stand_in cloud "$node" "$fakes/cloud-backend.mjs" --port "$CLOUD_PORT"
+cloud_args=(--port "$CLOUD_PORT")
+# Kept folders keep the page's token, so the cloud keeps its accounts and tokens beside them.
+if [[ -n $keep_dir ]]; then cloud_args+=(--accounts "$root/cloud-accounts.json"); fi
+start_stand_in cloud "$node" "$fakes/cloud-backend.mjs" "${cloud_args[@]}"
 wait_for cloud port_answers "$CLOUD_PORT"
 # A manifest older than any build: the update check finds the app up to date.
 start_stand_in update-server "$node" "$fakes/update-server.mjs" "$UPDATE_PORT" \

@@ -62,61 +62,79 @@ async function exists(path) {
   );
 }
 
-const CASES = [
-  {
-    name: "with a shop profile and kept folders, a sign-in reaches the signed-in frame",
-    options: (kept) => ["--profile", "--keep-in", kept],
-    arrives: async (session) => {
-      await eventually("the signed-in frame with the data service running", () => railShows(session), 20_000);
-      // The page's onboarding check was answered by the memory service the app started.
-      const { requests } = await (await fetch(`${MEMORY}/__fake/log`)).json();
-      assert.ok(requests.some((request) => request.method === "GET" && request.path === "/api/global"), JSON.stringify(requests));
-    },
-    kept: true,
-  },
-  {
-    name: "without a profile, a sign-in leads to onboarding, and the folders go with the script",
-    options: () => [],
-    arrives: (session) => eventually("the onboarding page", () => pathIs(session, "/onboarding/profile"), 20_000),
-    kept: false,
-  },
-];
+// The app started through WebDriver in the script's environment, gone again once `use` is done.
+async function withApp(env, use) {
+  const appScope = new Scope();
+  try {
+    const { session } = await startAppSession(appScope, { env: { ...process.env, ...env } });
+    const windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
+    await use(session, windowId);
+    // The data and memory services are the app's own sidecars, from the script's resource folder.
+    const scripts = (await sidecarCommands(env.TOLVANE_RESOURCE_DIR)).map((args) => args[1]);
+    for (const sidecar of ["memory-mcp-node/index.cjs", "xiaohongshu-mcp-node/http-server.cjs"]) {
+      assert.ok(scripts.includes(join(env.TOLVANE_RESOURCE_DIR, "binaries", sidecar)), `running: ${scripts.join(", ")}`);
+    }
+  } finally {
+    await appScope.dispose();
+  }
+}
+
+// Stops the script as a user does; nothing it or the app started may be left listening.
+async function stopSetup(script, env) {
+  script.signal("SIGTERM");
+  await script.waitForExit(20_000);
+  assert.equal(script.stdoutLines.at(-1), "[try] stand-ins stopped", script.transcript());
+  for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} still answers after the script ended`);
+  assert.deepEqual(await sidecarCommands(env.TOLVANE_RESOURCE_DIR), []);
+}
+
+async function assertPortsFree() {
+  for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
+}
+
+async function signedInFrame(session) {
+  await eventually("the signed-in frame with the data service running", () => railShows(session), 20_000);
+  // The page's onboarding check was answered by the memory service the app started.
+  const { requests } = await (await fetch(`${MEMORY}/__fake/log`)).json();
+  assert.ok(requests.some((request) => request.method === "GET" && request.path === "/api/global"), JSON.stringify(requests));
+}
 
 describe("the trial run's set-up", { timeout: 180_000 }, () => {
-  for (const { name, options, arrives, kept } of CASES) {
-    test(name, async (t) => {
-      for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
-      const scope = scopeFor(t);
-      const keptIn = await mkdtemp(join(tmpdir(), "tolvane-try-kept-"));
-      scope.removeWhenDone(keptIn);
-      const { script, env } = await startSetup(scope, options(keptIn));
-      const root = dirname(env.HOME);
-      assert.notEqual(env.HOME, process.env.HOME);
-
-      const appScope = new Scope();
-      try {
-        const { session } = await startAppSession(appScope, { env: { ...process.env, ...env } });
-        const windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
-        await signInThroughPage(session, windowId, CLOUD);
-        await arrives(session);
-        const scripts = (await sidecarCommands(env.TOLVANE_RESOURCE_DIR)).map((args) => args[1]);
-        for (const sidecar of ["memory-mcp-node/index.cjs", "xiaohongshu-mcp-node/http-server.cjs"]) {
-          assert.ok(scripts.includes(join(env.TOLVANE_RESOURCE_DIR, "binaries", sidecar)), `running: ${scripts.join(", ")}`);
-        }
-      } finally {
-        await appScope.dispose();
-      }
-
-      script.signal("SIGTERM");
-      await script.waitForExit(20_000);
-      assert.equal(script.stdoutLines.at(-1), "[try] stand-ins stopped", script.transcript());
-      for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} still answers after the script ended`);
-      assert.deepEqual(await sidecarCommands(env.TOLVANE_RESOURCE_DIR), []);
-      assert.equal(await exists(root), kept, `the folders ${kept ? "were removed" : "stayed"}: ${root}`);
-      if (kept) {
-        const token = JSON.parse(await readFile(join(env.HOME, ".tolvane", "token.json"), "utf8"));
-        assert.match(token.token, /^[\w-]+\.[\w-]+\.[\w-]+$/);
-      }
+  test("without a shop profile a sign-in leads to onboarding, and the folders go with the script", async (t) => {
+    await assertPortsFree();
+    const { script, env } = await startSetup(scopeFor(t), []);
+    assert.notEqual(env.HOME, process.env.HOME);
+    await withApp(env, async (session, windowId) => {
+      await signInThroughPage(session, windowId, CLOUD);
+      await eventually("the onboarding page", () => pathIs(session, "/onboarding/profile"), 20_000);
     });
-  }
+    await stopSetup(script, env);
+    assert.equal(await exists(dirname(env.HOME)), false, `the folders stayed: ${dirname(env.HOME)}`);
+  });
+
+  test("with a shop profile a sign-in reaches the signed-in frame, and kept folders keep it signed in", async (t) => {
+    await assertPortsFree();
+    const scope = scopeFor(t);
+    const kept = await mkdtemp(join(tmpdir(), "tolvane-try-kept-"));
+    scope.removeWhenDone(kept);
+    const options = ["--profile", "--keep-in", kept];
+
+    const first = await startSetup(scope, options);
+    await withApp(first.env, async (session, windowId) => {
+      await signInThroughPage(session, windowId, CLOUD);
+      await signedInFrame(session);
+    });
+    await stopSetup(first.script, first.env);
+    const token = JSON.parse(await readFile(join(first.env.HOME, ".tolvane", "token.json"), "utf8")).token;
+    assert.match(token, /^[\w-]+\.[\w-]+\.[\w-]+$/);
+
+    // The next run opens signed in: the page kept its token and the cloud its accounts.
+    const second = await startSetup(scope, options);
+    assert.equal(second.env.HOME, first.env.HOME);
+    await withApp(second.env, async (session) => {
+      await signedInFrame(session);
+      assert.equal(await session.execute(`return localStorage.getItem("Admin-Token");`), token);
+    });
+    await stopSetup(second.script, second.env);
+  });
 });

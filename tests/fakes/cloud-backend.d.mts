@@ -61,6 +61,8 @@ export function startCloudBackend(options?: {
   availableTools?: unknown;
   emailCode?: string;
   captchaText?: string;
+  // Users and live tokens kept in this file across runs.
+  accountsFile?: string;
 }): Promise<CloudBackend>;
 
 // A tools answer for role editor tests (built-ins with "Read" and "Task", sidecar tools with

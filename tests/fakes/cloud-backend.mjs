@@ -1,7 +1,11 @@
 // A stand-in for the cloud backend's account and agent role API under /prod-api, on loopback only.
 //
-//   node tests/fakes/cloud-backend.mjs [--port 18071]     (or FAKE_CLOUD_PORT=18071)
+//   node tests/fakes/cloud-backend.mjs [--port 18071] [--accounts <file>]     (or FAKE_CLOUD_PORT=18071)
 //   import { startCloudBackend } from "../fakes/cloud-backend.mjs"
+//
+// With an accounts file (`accountsFile`) the users and their live tokens outlive the process: read
+// from the file at start when it exists, written back whenever a request changed them, so that
+// an app signed in during one run is still signed in during the next.
 //
 // Answers follow the backend's habits: HTTP 200 with a JSON body whose `code` says how it went
 // (200 fine, 401 signed out, 500 refused with `msg`/`message`). The control API under /__fake/
@@ -10,6 +14,7 @@
 // the tools answer (roleEditorTools() gives one for role editor tests), and reads the request
 // log and the state (captcha texts, e-mail codes, live tokens).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
+import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 
 import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
@@ -265,6 +270,22 @@ class CloudState {
 
 }
 
+const accountsText = (state) => JSON.stringify({ users: state.users, tokens: [...state.tokens] });
+
+function loadAccounts(state, file) {
+  let text;
+  try {
+    text = readFileSync(file, "utf8");
+  } catch (error) {
+    if (error.code === "ENOENT") return;
+    throw error;
+  }
+  const { users, tokens } = JSON.parse(text);
+  state.users = users;
+  state.tokens = new Map(tokens);
+  state.nextUserId = Math.max(0, ...users.map((user) => Number(user.userId) || 0)) + 1;
+}
+
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
 function routes(options) {
   const fixedEmailCode = options.emailCode;
@@ -427,6 +448,15 @@ export async function startCloudBackend(options = {}) {
     availableTools: options.availableTools,
   });
   const table = routes(options);
+  const { accountsFile } = options;
+  if (accountsFile) loadAccounts(state, accountsFile);
+  let savedAccounts = accountsFile ? accountsText(state) : null;
+  const saveAccounts = () => {
+    const now = accountsText(state);
+    if (now === savedAccounts) return;
+    writeFileSync(accountsFile, now);
+    savedAccounts = now;
+  };
   const server = createServer(async (request, response) => {
     try {
       addCorsHeaders(request, response, corsOptions(request));
@@ -468,6 +498,8 @@ export async function startCloudBackend(options = {}) {
       sendBody(response, 200, answer);
     } catch (error) {
       if (!response.headersSent) sendBody(response, 500, { code: 500, msg: String(error), message: String(error) });
+    } finally {
+      if (accountsFile) saveAccounts();
     }
   });
   const host = options.host ?? "127.0.0.1";
@@ -492,6 +524,7 @@ if (isProgram(import.meta.url)) {
     port: portArgument("FAKE_CLOUD_PORT", 18071),
     emailCode: process.env.FAKE_CLOUD_EMAIL_CODE,
     captchaText: process.env.FAKE_CLOUD_CAPTCHA,
+    accountsFile: process.argv.includes("--accounts") ? process.argv[process.argv.indexOf("--accounts") + 1] : undefined,
   });
   console.log(`cloud backend stand-in listening on ${backend.apiBase}`);
   closeOnSignals(backend);
