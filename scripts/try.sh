@@ -74,9 +74,15 @@ done
 
 # ---- folders: the app's home and XDG folders, its resource folder, the stand-ins' logs
 
+# A kept folder is marked as one, so that a folder of the user's is never filled or emptied.
+marker=".tolvane-try"
 if [[ -n $keep_dir ]]; then
+  if [[ -d $keep_dir && ! -e $keep_dir/$marker && -n $(ls -A "$keep_dir") ]]; then
+    fail "$keep_dir holds other files: give --keep-in a new or empty folder, or one an earlier run kept"
+  fi
   mkdir -p "$keep_dir"
   root=$(realpath "$keep_dir")
+  touch "$root/$marker"
 else
   root=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-try.XXXXXX")
 fi
@@ -95,7 +101,9 @@ sidecar_pids() {
 
 cleanup() {
   local status=$? pid left
-  trap - EXIT INT TERM HUP
+  # Bounded, and not to be cut short by an impatient second Ctrl-C.
+  trap '' INT TERM HUP
+  trap - EXIT
   set +e
   if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
     kill -INT "$app_pid" 2>/dev/null || true
