@@ -150,7 +150,7 @@ ln -s "$fakes/xiaohongshu-service.cjs" "$binaries/xiaohongshu-mcp-node/http-serv
 ln -s "$fakes/memory-sidecar.cjs" "$binaries/memory-mcp-node/index.cjs"
 if $profile; then cp "$fakes/memory-shop-profile.json" "$binaries/memory-mcp-node/seed.json"; fi
 
-# Pictures for the image server: a few plain colour fields.
+# Pictures for the image server: a few colour gradients.
 mkdir -p "$root/pictures"
 "$node" -e '
   const { writeFileSync } = require("node:fs");
@@ -171,7 +171,7 @@ start_stand_in() {
 wait_for() {
   local name=$1 pid=${stand_in_pids[-1]}
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
