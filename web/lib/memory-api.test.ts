@@ -37,6 +37,15 @@ const memory = "http://127.0.0.1:18064";
 const summary = { persona: "p", contentPattern: "c", topicDirection: "t", dataBaseline: "d", analyzedAt: "2025-01-01" };
 
 describe("memory requests", () => {
+  it("hands the caller's abort signal of getGlobalMemory to the request", async () => {
+    const controller = new AbortController();
+    await memoryApi.getGlobalMemory({ signal: controller.signal });
+    const init = vi.mocked(fetch).mock.calls[0]?.[1];
+    expect(init?.signal).toBe(controller.signal);
+    expect(init?.headers).toEqual({ "Content-Type": "application/json" });
+  });
+
+
   it.each<[string, () => Promise<unknown>, string, string, unknown]>([
     ["getGlobalMemory", () => memoryApi.getGlobalMemory(), "GET", "/api/global", undefined],
     ["updateGlobalProfile", () => memoryApi.updateGlobalProfile("subject", "女装"), "POST", "/api/global/profile", { field: "subject", content: "女装" }],

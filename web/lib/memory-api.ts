@@ -154,8 +154,10 @@ async function deriveProfileSummary(userId: string): Promise<ProfileSummary | nu
   }
 }
 
-async function getGlobalMemory(): Promise<GlobalMemory> {
-  return memoryFetch<GlobalMemory>("/api/global");
+// `signal` lets a caller give up on a service that takes the connection and never answers: the
+// web view puts no time limit of its own on such a request.
+async function getGlobalMemory(options: { signal?: AbortSignal } = {}): Promise<GlobalMemory> {
+  return memoryFetch<GlobalMemory>("/api/global", options.signal ? { signal: options.signal } : {});
 }
 
 async function updateGlobalProfile(field: string, content: string): Promise<void> {

@@ -48,12 +48,54 @@ afterEach(() => {
 });
 
 describe("OnboardingGuard", () => {
-  it("waits on the loading box while the memory service is asked", async () => {
+  it("waits on the loading box while the memory service is asked, within the try's 2 s", async () => {
     getGlobalMemory.mockReturnValue(new Promise(() => {}));
     mountGuard();
-    await advance(60_000);
+    await advance(1999);
     expect(screen.getByText("Loading profile …")).toBeTruthy();
     expect(getGlobalMemory).toHaveBeenCalledTimes(1);
+  });
+
+  // A port that takes the connection and never answers: the web view would wait for minutes.
+  it("aborts a request that hangs when its 2 s are up, and lets the user in after five such tries", async () => {
+    const signals: (AbortSignal | undefined)[] = [];
+    getGlobalMemory.mockImplementation((options) => {
+      signals.push(options?.signal);
+      return new Promise(() => {});
+    });
+    mountGuard();
+    await advance(0);
+    const seen: [number, boolean[]][] = [];
+    for (let at = 1; at <= 5; at++) {
+      await advance(1999);
+      seen.push([getGlobalMemory.mock.calls.length, signals.map((signal) => signal?.aborted ?? false)]);
+      await advance(1);
+    }
+    expect(seen).toEqual([
+      [1, [false]],
+      [2, [true, false]],
+      [3, [true, true, false]],
+      [4, [true, true, true, false]],
+      [5, [true, true, true, true, false]],
+    ]);
+    expect(shown()).toBe("main layout");
+    expect(signals.every((signal) => signal?.aborted)).toBe(true);
+    expect(warnings.map((args) => args.join(" "))).toEqual([
+      ...[1, 2, 3, 4, 5].map((attempt) => `[OnboardingGuard] attempt ${attempt}/5 failed: no answer within 2000 ms`),
+      "[OnboardingGuard] memory-mcp unreachable after 5 attempts, skipping guard",
+    ]);
+    await advance(30_000);
+    expect(getGlobalMemory).toHaveBeenCalledTimes(5);
+  });
+
+  it("takes an answer that comes late in the try", async () => {
+    getGlobalMemory.mockReturnValue(new Promise((resolve) => setTimeout(() => resolve({ profile: { subject: "女装" }, preferences: {} }), 1900)));
+    mountGuard();
+    await advance(1900);
+    expect(shown()).toBe("main layout");
+    await advance(30_000);
+    expect(getGlobalMemory).toHaveBeenCalledTimes(1);
+    expect(warnings).toEqual([]);
   });
 
   it("tries five times 2 s apart while the service is down, then lets the user in", async () => {
@@ -91,6 +133,21 @@ describe("OnboardingGuard", () => {
     expect(shown()).toBe(page);
     await advance(10_000);
     expect(getGlobalMemory).toHaveBeenCalledTimes(2);
+  });
+
+  it("aborts the request in flight when it is gone", async () => {
+    let signal: AbortSignal | undefined;
+    getGlobalMemory.mockImplementation((options) => {
+      signal = options?.signal;
+      return new Promise(() => {});
+    });
+    const { unmount } = mountGuard();
+    await advance(500);
+    unmount();
+    expect(signal?.aborted).toBe(true);
+    await advance(30_000);
+    expect(getGlobalMemory).toHaveBeenCalledTimes(1);
+    expect(warnings).toEqual([]);
   });
 
   it("stops trying once it is gone", async () => {
