@@ -1,5 +1,7 @@
 #include "utils/ports.hpp"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -26,10 +28,19 @@ Task<bool> check_port_listening(std::uint16_t port) {
   asio::ip::tcp::socket socket(executor);
   const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   std::error_code error;
+  socket.open(asio::ip::tcp::v4(), error);
+  if (error) co_return false;
+  // A SYN that meets a listener whose accept queue is full (a hung process that stopped taking
+  // connections) is dropped, not refused, and the connect would wait through every retry: about
+  // 2 min, long enough to hold up the whole start-up, after which the port looked free and was
+  // never reclaimed. On loopback a closed port refuses at once and a listener with room accepts
+  // at once, so one retry (about 3 s) settles it; still no answer means the port is held.
+  using SynRetries = asio::detail::socket_option::integer<IPPROTO_TCP, TCP_SYNCNT>;
+  socket.set_option(SynRetries(1), error);
   co_await socket.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, error));
   std::error_code ignored;
   socket.close(ignored);
-  co_return !error;
+  co_return !error || error == asio::error::timed_out;
 }
 
 std::vector<std::uint32_t> parse_pid_lines(std::string_view output) {

@@ -8,8 +8,9 @@
 
 namespace tol_vane_desktop_lib::utils {
 
-// TCP connect to 127.0.0.1, closed at once. Any failure is false; no time-out of its own (a closed
-// loopback port refuses at once).
+// TCP connect to 127.0.0.1, closed at once. True when it connects, and also when a listener holds
+// the port without taking connections (its queue is full: the connect gets no answer within about
+// 3 s); any other failure is false. A closed loopback port refuses at once.
 Task<bool> check_port_listening(std::uint16_t port);
 
 // Blocking; only LISTENING processes, never ourselves. A client that merely holds a connection to

@@ -263,6 +263,22 @@ TEST_F(ManagerTest, AForeignListenerOnThePortIsKilledBeforeTheLaunch) {
   EXPECT_TRUE(!state || *state == 'Z');
 }
 
+// A stale server that hangs with its queue full: its port is reclaimed like any other's, soon.
+TEST_F(ManagerTest, AForeignListenerThatTakesNoConnectionsIsKilledBeforeTheLaunch) {
+  tolvane_test::StuckListener stuck(port);
+  tolvane_test::ScopedEnv delay("FAKE_SIDECAR_DELAY_MS", "0");
+  install("listen-after-delay.cjs");
+
+  const auto started = std::chrono::steady_clock::now();
+  auto status = start();
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+  EXPECT_TRUE(logged("INFO", "Port " + std::to_string(port) + " already in use, cleaning up"));
+  EXPECT_TRUE(logged("INFO", "Port " + std::to_string(port) + " released"));
+  auto state = tolvane_test::process_state(stuck.pid());
+  EXPECT_TRUE(!state || *state == 'Z');
+}
+
 TEST_F(ManagerTest, APortThatStaysBusyIsAnErrorAndNothingIsLaunched) {
   tolvane_test::OwnListener ours(port);  // kill_process_by_port never kills the app itself
   install("listen-after-delay.cjs");

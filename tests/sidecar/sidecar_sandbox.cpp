@@ -1,8 +1,12 @@
 #include "sidecar_sandbox.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -82,6 +86,54 @@ OwnListener::OwnListener(std::uint16_t port) {
 
 OwnListener::~OwnListener() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+// Runs between fork and exit: only async-signal-safe calls. Answers the port on `report`, then
+// waits to be killed.
+[[noreturn]] void be_stuck_listener(std::uint16_t port, int report) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const int yes = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  // A queue of one, filled by our own connection; a second one waits in SYN retries.
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 0) != 0) ::_exit(1);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  for (int i = 0; i < 2; ++i) {
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  const std::uint16_t bound = ntohs(address.sin_port);
+  if (::write(report, &bound, sizeof bound) != static_cast<ssize_t>(sizeof bound)) ::_exit(1);
+  for (;;) ::pause();
+}
+
+}  // namespace
+
+StuckListener::StuckListener(std::uint16_t port) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the stuck listener");
+  pid_ = ::fork();
+  if (pid_ == 0) be_stuck_listener(port, fds[1]);
+  ::close(fds[1]);
+  std::uint16_t bound = 0;
+  const bool reported = pid_ > 0 && ::read(fds[0], &bound, sizeof bound) == static_cast<ssize_t>(sizeof bound);
+  ::close(fds[0]);
+  if (!reported) throw std::runtime_error("the stuck listener could not listen on port " + std::to_string(port));
+  port_ = bound;
+}
+
+StuckListener::~StuckListener() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int ignored = 0;
+  ::waitpid(pid_, &ignored, 0);
 }
 
 bool port_answers(std::uint16_t port) {

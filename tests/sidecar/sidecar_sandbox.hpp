@@ -63,6 +63,23 @@ class OwnListener {
   std::uint16_t port_ = 0;
 };
 
+// A hung server: a child process of its own listens and never accepts, with its accept queue
+// already full, so that a new connection's SYN is dropped rather than refused or accepted. The
+// child is killed and reaped (if nobody else did) when this goes away, and dies with the test.
+class StuckListener {
+ public:
+  explicit StuckListener(std::uint16_t port = 0);
+  ~StuckListener();
+  StuckListener(const StuckListener&) = delete;
+  StuckListener& operator=(const StuckListener&) = delete;
+  int pid() const { return pid_; }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int pid_ = -1;
+  std::uint16_t port_ = 0;
+};
+
 // A blocking loopback connect, for checks made outside any run time.
 bool port_answers(std::uint16_t port);
 

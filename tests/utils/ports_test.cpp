@@ -60,6 +60,16 @@ TEST(CheckPortListening, TrueForAListenerFalseAtOnceForASilentPort) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
 }
 
+// A hung server whose queue is full drops the probe's SYN: the connect would wait through every
+// retry (about 2 min) and then call the port free.
+TEST(CheckPortListening, TrueWithinSecondsForAListenerThatTakesNoConnections) {
+  Runtime runtime(1, 1);
+  tolvane_test::StuckListener stuck;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(runtime.block_on(check_port_listening(stuck.port())));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
 TEST(KillProcessByPort, KillsAForeignListenerWithOneLine) {
   ChildProcess holder({tolvane_test::real_node().string(), node_script("port-holder.cjs"), "0"});
   ASSERT_TRUE(holder.wait_for_line("port ", 10s)) << holder.output();
