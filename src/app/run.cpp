@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/commands.hpp"
 #include "app/interrupt.hpp"
+#include "app/lifecycle.hpp"
 #include "framework/big_stack_thread.hpp"
 #include "manifest/app_context.hpp"
 #include "shell/shell.hpp"
@@ -63,7 +65,16 @@ int run() {
 
   const manifest::AppContext context = build_context_on_own_thread();
 
-  const int code = shell::run_shell(context, shell::shell_options_from_process());
+  const int code = shell::run_shell(context, shell::shell_options_from_process(),
+                                    shell::ShellHooks{
+                                        .commands = application_commands(),
+                                        .tray_menu = tray_menu_items(),
+                                        .startup = startup_task,
+                                        .close_requested = on_close_requested,
+                                        .tray_icon_event = handle_tray_icon_event,
+                                        .tray_menu_event = handle_tray_menu_event,
+                                        .second_instance = handle_second_instance,
+                                    });
   std::fflush(stdout);
   std::fflush(stderr);
   // Tasks still running on the run time may hold the shell; the clean-up has run where it must.

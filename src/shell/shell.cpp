@@ -10,8 +10,6 @@
 #include <random>
 #include <variant>
 
-#include "app/commands.hpp"
-#include "app/lifecycle.hpp"
 #include "framework/dispatcher.hpp"
 #include "framework/runtime.hpp"
 #include "manifest/main_window.hpp"
@@ -46,14 +44,15 @@ std::string random_token() {
 // The main window and everything the page talks to. Lives for the whole process.
 class Shell final : public AppHandle {
  public:
-  Shell(const manifest::AppContext& context, const ShellOptions& options)
-      : context_(context), options_(options), dispatcher_(application_commands(), *this),
+  Shell(const manifest::AppContext& context, const ShellOptions& options, ShellHooks hooks)
+      : context_(context), options_(options), hooks_(std::move(hooks)), dispatcher_(hooks_.commands, *this),
         router_(dispatcher_, std::string(manifest::kMainWindowLabel)),
         events_([this](const std::string& event, const Json& payload) { (void)emit(event, payload); },
                 std::string(manifest::kMainWindowLabel)) {}
 
   Result<void> build();
   int run();
+  void on_second_instance() { hooks_.second_instance(*this); }
 
   // AppHandle
   Result<void> emit(std::string_view event, const Json& payload) override;
@@ -82,6 +81,7 @@ class Shell final : public AppHandle {
 
   const manifest::AppContext& context_;
   ShellOptions options_;
+  ShellHooks hooks_;
   Runtime runtime_;
   Dispatcher dispatcher_;
   services::Router router_;
@@ -175,14 +175,14 @@ Result<void> Shell::on_app_setup() {
       .title = std::string(context_.identity.product_name),
       .tooltip = std::string(context_.identity.product_name),
       .icon_png = context_.default_window_icon,
-      .menu = tray_menu_items(),
+      .menu = hooks_.tray_menu,
       .menu_on_left_click = false,
-      .on_icon_event = [this](const TrayIconEvent& event) { handle_tray_icon_event(*this, event); },
-      .on_menu_event = [this](std::string_view id) { handle_tray_menu_event(*this, id); },
+      .on_icon_event = [this](const TrayIconEvent& event) { hooks_.tray_icon_event(*this, event); },
+      .on_menu_event = [this](std::string_view id) { hooks_.tray_menu_event(*this, id); },
   });
   if (!tray) return err("failed to build the tray icon: " + tray.error());
   tray_ = std::move(tray).value();
-  runtime_.spawn(startup_task(*this));
+  runtime_.spawn(hooks_.startup(*this));
   return {};
 }
 
@@ -245,7 +245,8 @@ void Shell::exit(int code) {
 }
 
 gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
-  on_close_requested(*static_cast<Shell*>(self));
+  auto* shell = static_cast<Shell*>(self);
+  shell->hooks_.close_requested(*shell);
   return TRUE;  // the window stays; the answer decides
 }
 
@@ -288,7 +289,7 @@ ShellOptions shell_options_from_process() {
   return options;
 }
 
-int run_shell(const manifest::AppContext& context, const ShellOptions& options) {
+int run_shell(const manifest::AppContext& context, const ShellOptions& options, ShellHooks hooks) {
   // A later launch only asks the running one to come forward; it never opens a window of its own.
   static std::atomic<Shell*> running{nullptr};
   auto dir = services::single_instance::default_dir();
@@ -299,7 +300,7 @@ int run_shell(const manifest::AppContext& context, const ShellOptions& options) 
   auto instance = services::single_instance::acquire(
       *dir, context.identity.identifier, [](std::vector<std::string>, std::string) {
         shell::post_to_main([] {
-          if (Shell* shell = running.load()) handle_second_instance(*shell);
+          if (Shell* shell = running.load()) shell->on_second_instance();
         });
       });
   if (!instance) {
@@ -317,7 +318,7 @@ int run_shell(const manifest::AppContext& context, const ShellOptions& options) 
     return 1;
   }
   // Lives until the process ends: run-time tasks may still hold it when the exit is taken.
-  auto* shell = new Shell(context, options);
+  auto* shell = new Shell(context, options, std::move(hooks));
   if (auto built = shell->build(); !built) {
     std::fprintf(stderr, "failed to set up the application: %s\n", built.error().c_str());
     return 1;
