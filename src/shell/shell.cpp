@@ -21,6 +21,7 @@
 #include "shell/dialogs.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/repaint_tick.hpp"
 #include "shell/scheme.hpp"
 #include "shell/shell_services.hpp"
 #include "shell/tray/icon_image.hpp"
@@ -141,6 +142,7 @@ void Shell::make_window() {
                                      [this](std::string name, std::string args, Resolver resolver) {
                                        router_.route(std::move(name), std::move(args), std::move(resolver));
                                      });
+  if (options_.automation) add_repaint_tick(content.get());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 }
 

@@ -58,3 +58,27 @@ export function distinctColours({ channels, pixels }) {
   }
   return seen.size;
 }
+
+// The part of the image inside `rect` ({ x, y, width, height } in pixels, clipped to the image).
+export function crop({ width, height, channels, pixels }, rect) {
+  const left = Math.max(0, Math.round(rect.x));
+  const top = Math.max(0, Math.round(rect.y));
+  const right = Math.min(width, Math.round(rect.x + rect.width));
+  const bottom = Math.min(height, Math.round(rect.y + rect.height));
+  const part = Buffer.alloc(Math.max(0, right - left) * Math.max(0, bottom - top) * channels);
+  for (let y = top; y < bottom; y++) {
+    pixels.copy(part, (y - top) * (right - left) * channels, (y * width + left) * channels, (y * width + right) * channels);
+  }
+  return { width: Math.max(0, right - left), height: Math.max(0, bottom - top), channels, pixels: part };
+}
+
+// The RGB colour most of the image's pixels have, as [r, g, b].
+export function dominantColour({ channels, pixels }) {
+  const counts = new Map();
+  for (let at = 0; at < pixels.length; at += channels) {
+    const colour = (pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2];
+    counts.set(colour, (counts.get(colour) ?? 0) + 1);
+  }
+  const [colour] = [...counts].reduce((best, entry) => (entry[1] > best[1] ? entry : best), [0, -1]);
+  return [colour >> 16, (colour >> 8) & 0xff, colour & 0xff];
+}

@@ -72,6 +72,17 @@ export class Session {
     return Buffer.from(await this.#call("GET", "/screenshot"), "base64");
   }
 
+  // The reference of the first element matching the CSS `selector`.
+  async findElement(selector) {
+    const found = await this.#call("POST", "/element", { using: "css selector", value: selector });
+    return Object.values(found)[0];
+  }
+
+  // A picture of one element, from findElement.
+  async elementScreenshot(element) {
+    return Buffer.from(await this.#call("GET", `/element/${element}/screenshot`), "base64");
+  }
+
   delete() {
     return this.#call("DELETE", "");
   }
