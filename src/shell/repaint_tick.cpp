@@ -7,8 +7,8 @@ namespace {
 
 // WebDriver's Take Screenshot (page and element form) first waits for the web view's next
 // presentation update and only then takes the picture. When the web view draws without its DMA-BUF
-// renderer (WEBKIT_DISABLE_DMABUF_RENDERER=1, as on Xvfb and on many virtual machines, or when
-// WebKitGTK cannot use it), that update only comes when something on the page repaints. A page
+// renderer (WEBKIT_DISABLE_DMABUF_RENDERER=1, as the end-to-end suite and the shell benchmark run
+// it on Xvfb), that update only comes when something on the page repaints. A page
 // with an animation (the sign-in page, "Loading profile") always has one coming; a page that
 // stands still, such as the signed-in frame once it has loaded, never does, and the screenshot
 // never answers while every script call still does. Any WebKitGTK window behaves so; nothing the
@@ -17,14 +17,18 @@ namespace {
 // So under automation each top-level page gets a 1x1 mark in its corner whose transparent outline
 // changes width every tick: a repaint that changes no pixel and no layout, takes no pointer
 // events, and lives outside <body>, so the page's own tree is left as it is. A page that removes
-// the mark gets a new one on the next tick.
+// the mark gets a new one on the next tick. Each tick costs the two processes several milliseconds
+// of CPU together (an update sent and drawn; Debug build on Xvfb), hence only two a second: under
+// 2 % of a core, a screenshot waits half a second at most, and a user's session, never under
+// automation, pays nothing.
 constexpr const char* kScript = R"JS((function () {
   'use strict';
   var mark = null;
   var wide = false;
   setInterval(function () {
     var root = document.documentElement;
-    if (!root) return;
+    // A hidden page is not drawn, so its ticks would only cost.
+    if (!root || document.hidden) return;
     if (!mark || mark.parentNode !== root) {
       mark = document.createElement('tolvane-repaint-mark');
       mark.setAttribute('aria-hidden', 'true');
