@@ -1,65 +1,90 @@
-// The few tweens the brand illustration needs: easing curves, a frame-driven tween and a pause,
-// all of which end early (resolving) once their signal aborts.
+// The motion kit of the brand illustration. Every move is a Web Animation of `transform` and
+// `opacity` only, which the web view runs on its compositor instead of repainting the picture each
+// frame; a pause is a timer, with no animation running meanwhile. Everything ends early (resolving)
+// once its signal aborts.
 
-export type Easing = (t: number) => number;
+/** CSS timing functions that are exactly the curves the picture was drawn with. */
+export const EASE = {
+  linear: "linear",
+  // 1 - (1 - t)², a quadratic Bézier raised to a cubic one.
+  outQuad: "cubic-bezier(0.3333, 0.6667, 0.6667, 1)",
+  // t², likewise.
+  inQuad: "cubic-bezier(0.3333, 0, 0.6667, 0.3333)",
+  // The "back" overshoot 1 + 2.70158 (t - 1)³ + 1.70158 (t - 1)², a cubic in t.
+  backOut: "cubic-bezier(0.3333, 1.5672, 0.6667, 1)",
+  text: "cubic-bezier(0.175, 0.885, 0.32, 1.275)",
+} as const;
 
-export const linear: Easing = (t) => t;
+/** Progress keyframes: at `offset` of the time the move has made `k` of its way. */
+export interface Stop {
+  offset: number;
+  k: number;
+  /** The curve from this stop to the next. */
+  easing: string;
+}
 
-export const easeOutQuad: Easing = (t) => 1 - (1 - t) * (1 - t);
+// The bounce ease-out is four parabolas; split at their turning points, each piece is an ease-in or
+// ease-out quadratic, so eight stops give the curve exactly.
+const D = 2.75;
+export const BOUNCE: Stop[] = [
+  { offset: 0, k: 0, easing: EASE.inQuad },
+  { offset: 1 / D, k: 1, easing: EASE.outQuad },
+  { offset: 1.5 / D, k: 0.75, easing: EASE.inQuad },
+  { offset: 2 / D, k: 1, easing: EASE.outQuad },
+  { offset: 2.25 / D, k: 0.9375, easing: EASE.inQuad },
+  { offset: 2.5 / D, k: 1, easing: EASE.outQuad },
+  { offset: 2.625 / D, k: 0.984375, easing: EASE.inQuad },
+  { offset: 1, k: 1, easing: EASE.linear },
+];
 
-export const bounceOut: Easing = (t) => {
-  const n = 7.5625;
-  const d = 2.75;
-  if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) return n * (t -= 1.5 / d) * t + 0.75;
-  if (t < 2.5 / d) return n * (t -= 2.25 / d) * t + 0.9375;
-  return n * (t -= 2.625 / d) * t + 0.984375;
-};
-
-export const backOut: Easing = (t) => 1 + 2.70158 * (t - 1) ** 3 + 1.70158 * (t - 1) ** 2;
-
-/** The CSS cubic-bezier(x1, y1, x2, y2) timing function. */
-export function cubicBezier(x1: number, y1: number, x2: number, y2: number): Easing {
-  const curve = (a: number, b: number, s: number) => 3 * a * s * (1 - s) ** 2 + 3 * b * s * s * (1 - s) + s ** 3;
-  const slope = (a: number, b: number, s: number) => 3 * a * (1 - s) ** 2 + 6 * (b - a) * s * (1 - s) + 3 * (1 - b) * s * s;
-  return (t) => {
-    if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
-    // Newton's method on x(s) = t; the curve's x is monotonic for x1, x2 within [0, 1].
-    let s = t;
-    for (let i = 0; i < 8; i++) {
-      const dx = slope(x1, x2, s);
-      if (Math.abs(dx) < 1e-6) break;
-      s -= (curve(x1, x2, s) - t) / dx;
-      s = Math.min(1, Math.max(0, s));
-    }
-    return curve(y1, y2, s);
-  };
+/** `curve` sampled at `count` even steps, joined by straight lines (for curves no Bézier gives). */
+export function sampled(curve: (t: number) => number, count: number): Stop[] {
+  return Array.from({ length: count + 1 }, (_, i) => ({ offset: i / count, k: curve(i / count), easing: EASE.linear }));
 }
 
 export const lerp = (from: number, to: number, k: number) => from + (to - from) * k;
 
-/** Calls `frame` with the eased progress on every animation frame for `durationMs`. */
-export function tween(durationMs: number, ease: Easing, frame: (k: number) => void, signal: AbortSignal): Promise<void> {
+export type Frame = { transform?: string; opacity?: string };
+
+/**
+ * Plays `frames` on `element` and resolves when they have played or the signal aborts. The last
+ * frame stays as the element's own style and the animation is dropped, so that between moves the
+ * web view has nothing to run.
+ */
+export function play(
+  element: HTMLElement | null,
+  frames: (Frame & { offset?: number; easing?: string })[],
+  timing: { duration: number; easing?: string },
+  signal: AbortSignal,
+): Promise<void> {
   return new Promise((resolve) => {
-    if (signal.aborted) return resolve();
-    const started = performance.now();
-    let handle = 0;
+    if (!element || signal.aborted) return resolve();
+    const last = frames[frames.length - 1] ?? {};
+    const settle = () => {
+      if (last.transform !== undefined) element.style.transform = last.transform;
+      if (last.opacity !== undefined) element.style.opacity = last.opacity;
+    };
+    // A web view without Web Animations shows each pose as it is reached.
+    if (typeof element.animate !== "function") {
+      settle();
+      return resolve();
+    }
+    const animation = element.animate(frames, { ...timing, fill: "forwards" });
     const stop = () => {
-      cancelAnimationFrame(handle);
+      animation.cancel();
       resolve();
     };
-    const step = (now: number) => {
-      const t = Math.min(1, (now - started) / durationMs);
-      frame(ease(t));
-      if (t < 1) {
-        handle = requestAnimationFrame(step);
-      } else {
-        signal.removeEventListener("abort", stop);
-        resolve();
-      }
-    };
     signal.addEventListener("abort", stop, { once: true });
-    handle = requestAnimationFrame(step);
+    animation.finished.then(
+      () => {
+        signal.removeEventListener("abort", stop);
+        settle();
+        animation.cancel();
+        resolve();
+      },
+      // Cancelled: by the abort above, or by the element leaving the page.
+      () => resolve(),
+    );
   });
 }
 
