@@ -98,6 +98,43 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
       const [refused, accepted] = cloudCalls("/login");
       assert.notEqual(accepted.body.uuid, refused.body.uuid);
     });
+
+    // What keeps the page cheap to look at: moves the compositor can run, real rests between them.
+    test("the brand picture moves by transform and opacity alone and rests while its name is shown", async () => {
+      app = await harness.open("/login");
+      const { page } = app;
+      const seen = await page.evaluate(async () => {
+        const picture = document.querySelector('[role="img"][aria-label$="UNBOX YOUR STYLE"]');
+        let frameCallbacks = 0;
+        const requestFrame = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = (callback) => (++frameCallbacks, requestFrame(callback));
+        const properties = new Set();
+        const blends = new Set();
+        const samples = [];
+        // The first run starts 500 ms in and lasts 8.9 s.
+        for (const started = performance.now(); performance.now() - started < 10_000; ) {
+          const running = picture.getAnimations({ subtree: true }).filter((animation) => animation.playState === "running");
+          for (const animation of running) for (const frame of animation.effect.getKeyframes()) for (const key of Object.keys(frame)) properties.add(key);
+          for (const element of picture.querySelectorAll("*")) blends.add(getComputedStyle(element).mixBlendMode);
+          samples.push({ at: performance.now() - started, running: running.length });
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        return { frameCallbacks, properties: [...properties], blends: [...blends], samples };
+      });
+
+      const timing = new Set(["offset", "computedOffset", "easing", "composite"]);
+      assert.deepEqual(seen.properties.filter((key) => !timing.has(key)).sort(), ["opacity", "transform"]);
+      assert.deepEqual(seen.blends, ["normal"]);
+      assert.equal(seen.frameCallbacks, 0, "no frame callbacks");
+      assert.ok(seen.samples.some((sample) => sample.running >= 30), "the confetti burst is thirty moving discs and more");
+      let longestRest = 0;
+      let restFrom = null;
+      for (const { at, running } of seen.samples) {
+        if (running > 0) restFrom = null;
+        else longestRest = Math.max(longestRest, at - (restFrom ??= at));
+      }
+      assert.ok(longestRest >= 3500, `nothing runs for the 4 s the name is shown (longest rest ${Math.round(longestRest)} ms)`);
+    });
   });
 
   test("registration checks the invite code, then opens sign-in with the new name", async () => {
