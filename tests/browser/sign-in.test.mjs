@@ -100,7 +100,7 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
     });
 
     // What keeps the page cheap to look at: moves the compositor can run, real rests between them.
-    test("the brand picture moves by transform and opacity alone and rests while its name is shown", async () => {
+    test("the brand picture moves by transform and opacity alone, all on one beat, and rests while its name is shown", async () => {
       app = await harness.open("/login");
       const { page } = app;
       const seen = await page.evaluate(async () => {
@@ -109,22 +109,29 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
         const requestFrame = window.requestAnimationFrame.bind(window);
         window.requestAnimationFrame = (callback) => (++frameCallbacks, requestFrame(callback));
         const properties = new Set();
+        const offBeat = new Set();
         const blends = new Set();
         const samples = [];
         // The first run starts 500 ms in and lasts 8.9 s.
         for (const started = performance.now(); performance.now() - started < 10_000; ) {
           const running = picture.getAnimations({ subtree: true }).filter((animation) => animation.playState === "running");
-          for (const animation of running) for (const frame of animation.effect.getKeyframes()) for (const key of Object.keys(frame)) properties.add(key);
+          for (const animation of running) {
+            for (const frame of animation.effect.getKeyframes()) for (const key of Object.keys(frame)) properties.add(key);
+            // Without compositing every change is a rendering pass: all moves step together, 30 times a second.
+            const beats = animation.startTime / (1000 / 30);
+            if (Math.abs(beats - Math.round(beats)) > 0.01 || !animation.effect.getTiming().easing.startsWith("steps(")) offBeat.add(animation.effect.getTiming().easing);
+          }
           for (const element of picture.querySelectorAll("*")) blends.add(getComputedStyle(element).mixBlendMode);
           samples.push({ at: performance.now() - started, running: running.length });
           await new Promise((resolve) => setTimeout(resolve, 100));
         }
-        return { frameCallbacks, properties: [...properties], blends: [...blends], samples };
+        return { frameCallbacks, properties: [...properties], offBeat: [...offBeat], blends: [...blends], samples };
       });
 
       const timing = new Set(["offset", "computedOffset", "easing", "composite"]);
       assert.deepEqual(seen.properties.filter((key) => !timing.has(key)).sort(), ["opacity", "transform"]);
       assert.deepEqual(seen.blends, ["normal"]);
+      assert.deepEqual(seen.offBeat, [], "moves off the shared beat");
       assert.equal(seen.frameCallbacks, 0, "no frame callbacks");
       assert.ok(seen.samples.some((sample) => sample.running >= 30), "the confetti burst is thirty moving discs and more");
       let longestRest = 0;

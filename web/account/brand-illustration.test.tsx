@@ -73,7 +73,7 @@ describe("the brand illustration", () => {
       timeline.push(running().length);
       await advance(50);
     }
-    const runningAt = (ms: number) => timeline[ms / 50];
+    const runningAt = (ms: number) => timeline[ms / 50] ?? Number.NaN;
 
     expect(frameRequests).not.toHaveBeenCalled();
     const properties = new Set(animations.flatMap((animation) => animation.keyframes.flatMap((frame) => Object.keys(frame))));

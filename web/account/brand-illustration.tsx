@@ -70,7 +70,7 @@ function move(
   const from = { ...piece.pose };
   const frames = stops.map(({ offset, k, easing }) => ({ offset, easing, ...frameOf(piece.box, { ...from, ...change(from, k) }) }));
   piece.pose = { ...from, ...change(from, 1) };
-  return play(piece.element.current, frames, { duration: durationMs }, signal);
+  return play(piece.element.current, frames, durationMs, signal);
 }
 
 /** The same move with one curve over the whole time. */
@@ -105,7 +105,7 @@ async function burstConfetti(layer: HTMLDivElement | null, signal: AbortSignal) 
   try {
     await Promise.all(
       discs.map(({ disc, to }) =>
-        play(disc, [{ transform: "translate(0, 0)", opacity: "1" }, { transform: to, opacity: "0" }], { duration: 800, easing: EASE.outQuad }, signal),
+        play(disc, [{ transform: "translate(0, 0)", opacity: "1", easing: EASE.outQuad }, { transform: to, opacity: "0" }], 800, signal),
       ),
     );
   } finally {

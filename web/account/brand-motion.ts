@@ -1,7 +1,9 @@
 // The motion kit of the brand illustration. Every move is a Web Animation of `transform` and
-// `opacity` only, which the web view runs on its compositor instead of repainting the picture each
-// frame; a pause is a timer, with no animation running meanwhile. Everything ends early (resolving)
-// once its signal aborts.
+// `opacity` only, which a compositing web view runs without repainting the picture; a pause is a
+// timer, with no animation running meanwhile. Without compositing (no GPU, as on a virtual display)
+// each change of the picture is a whole rendering pass of the web process and a redraw of the
+// window, whatever moved: so the moves step on one shared beat of 30 a second instead of on every
+// frame, all of them at the same instants. Everything ends early (resolving) once its signal aborts.
 
 /** CSS timing functions that are exactly the curves the picture was drawn with. */
 export const EASE = {
@@ -42,19 +44,22 @@ export function sampled(curve: (t: number) => number, count: number): Stop[] {
   return Array.from({ length: count + 1 }, (_, i) => ({ offset: i / count, k: curve(i / count), easing: EASE.linear }));
 }
 
+/** The beat every move steps on; each move's time is a whole number of beats. */
+export const TICK_MS = 1000 / 30;
+
 export const lerp = (from: number, to: number, k: number) => from + (to - from) * k;
 
 export type Frame = { transform?: string; opacity?: string };
 
 /**
- * Plays `frames` on `element` and resolves when they have played or the signal aborts. The last
- * frame stays as the element's own style and the animation is dropped, so that between moves the
- * web view has nothing to run.
+ * Plays `frames` on `element` over `durationMs`, stepping on the beat, and resolves when they have
+ * played or the signal aborts. The last frame stays as the element's own style and the animation
+ * is dropped, so that between moves the web view has nothing to run.
  */
 export function play(
   element: HTMLElement | null,
   frames: (Frame & { offset?: number; easing?: string })[],
-  timing: { duration: number; easing?: string },
+  durationMs: number,
   signal: AbortSignal,
 ): Promise<void> {
   return new Promise((resolve) => {
@@ -69,7 +74,11 @@ export function play(
       settle();
       return resolve();
     }
-    const animation = element.animate(frames, { ...timing, fill: "forwards" });
+    const beats = Math.max(1, Math.round(durationMs / TICK_MS));
+    const animation = element.animate(frames, { duration: durationMs, easing: `steps(${beats}, end)`, fill: "forwards" });
+    // Started on the beat, so that moves begun at different moments still change together.
+    const now = document.timeline?.currentTime;
+    if (typeof now === "number") animation.startTime = Math.round(now / TICK_MS) * TICK_MS;
     const stop = () => {
       animation.cancel();
       resolve();
