@@ -10,7 +10,7 @@ import { fileURLToPath } from "node:url";
 
 import { roleEditorTools, startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { useFixturePage } from "./support/fixture-page.mjs";
-import { eventually, saveScreenshot } from "./support/page-harness.mjs";
+import { eventually, forwardFetch, saveScreenshot } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "role-editor");
@@ -66,18 +66,6 @@ const storedRole = (fields) => ({
   updated_at: 1_700_000_000,
   ...fields,
 });
-
-// What the shell's HTTP service does for the page: the request made from outside the browser.
-async function forwardFetch({ method, url, headers, data }) {
-  const response = await fetch(url, { method, headers, body: data ? Buffer.from(data, "base64") : undefined });
-  return {
-    status: response.status,
-    statusText: response.statusText,
-    url: response.url,
-    headers: [...response.headers],
-    body: Buffer.from(await response.arrayBuffer()).toString("base64"),
-  };
-}
 
 describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
   const fixture = useFixturePage(FIXTURE);

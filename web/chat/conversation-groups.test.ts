@@ -1,21 +1,11 @@
 import { describe, expect, it } from "vitest";
 
 import type { ImageRecord } from "../agent-client/types";
-import { DEFAULT_ROLE_THEME } from "../roles/catalogue";
+import { testAgentRole } from "../roles/test-support/agent-role";
 import type { AgentRole } from "../roles/types";
 import { agentOfImage, followCurrentImage, groupByAgent, splitConversations, type ExpansionState } from "./conversation-groups";
 
-const agent = (id: string | number, name: string): AgentRole => ({
-  id,
-  name,
-  description: "",
-  greeting: "",
-  systemPrompt: "",
-  icon: "🤖",
-  theme: DEFAULT_ROLE_THEME,
-  mcpServers: {},
-  scriptTools: [],
-});
+const agent = (id: string | number, name: string) => testAgentRole(id, name);
 const image = (imageId: string, name?: string): ImageRecord => ({ imageId, name });
 const ids = (images: readonly ImageRecord[]) => images.map((entry) => entry.imageId);
 const summary = (active: ImageRecord[], agents: AgentRole[]) =>

@@ -3,21 +3,10 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 import type { ImageRecord } from "../agent-client/types";
 import type { BackgroundAgents } from "../agent/background-agents";
-import { DEFAULT_ROLE_THEME } from "../roles/catalogue";
-import type { AgentRole } from "../roles/types";
+import { testAgentRole } from "../roles/test-support/agent-role";
 import { ConversationList, type ConversationListProps } from "./conversation-list";
 
-const agent = (id: string, name: string, icon: string, description = ""): AgentRole => ({
-  id,
-  name,
-  description,
-  greeting: "",
-  systemPrompt: "",
-  icon,
-  theme: DEFAULT_ROLE_THEME,
-  mcpServers: {},
-  scriptTools: [],
-});
+const agent = (id: string, name: string, icon: string, description = "") => testAgentRole(id, name, { icon, description });
 const WRITER = agent("r1", "写手", "📝");
 const ANALYST = agent("r2", "分析师", "📊", "看数据的");
 const NEWCOMER = agent("r3", "新人", "🌟");

@@ -2,21 +2,9 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { AgentPickerDialog } from "./agent-picker-dialog";
-import { DEFAULT_ROLE_THEME } from "./catalogue";
-import type { AgentRole } from "./types";
+import { testAgentRole } from "./test-support/agent-role";
 
-const role = (id: string | number, name: string, isCustom = false): AgentRole => ({
-  id,
-  name,
-  description: "",
-  greeting: "",
-  systemPrompt: "",
-  icon: "🤖",
-  theme: DEFAULT_ROLE_THEME,
-  mcpServers: {},
-  scriptTools: [],
-  ...(isCustom ? { isCustom: true as const } : {}),
-});
+const role = (id: string | number, name: string, isCustom = false) => testAgentRole(id, name, isCustom ? { isCustom: true } : {});
 
 afterEach(cleanup);
 
