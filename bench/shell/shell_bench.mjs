@@ -12,8 +12,11 @@
 //   minus the exec time; both are the machine's wall clock.
 // - RSS: VmRSS of the UI process and every WebKit process below it, read as soon as the paint
 //   is seen, and again after the quiet time.
-// - Invoke: after the quiet time (the app starts its own work a few seconds in), warm-up calls,
-//   then N calls one after another, then N at once; the page's clock, per call.
+// - Invoke: the page's animations are stopped (see QUIET), then after the quiet time (the app
+//   starts its own work a few seconds in) warm-up calls, then N calls one after another, then N
+//   at once; the page's clock, per call.
+// - CPU per call: the on-CPU time of the UI process and of every WebKit web process below it at
+//   each reading, thread by thread, less the rate of the last quiet second.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -151,22 +154,49 @@ function memory(uiPid) {
   return { mib: parts.reduce((sum, p) => sum + p.kib, 0) / 1024, parts, others };
 }
 
-// On-CPU time of every thread of `pid`, in ns: unlike wall time it hardly moves with the load of
-// the machine, so it shows the work a call costs each process.
-function cpuNs(pid) {
-  let total = 0;
-  try {
-    for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+// On-CPU time of every thread of the given processes, in ns, keyed by process and thread (with
+// the thread's start time, so a reused id is a new thread): unlike wall time it hardly moves with
+// the load of the machine, so it shows the work a call costs each process.
+function cpuSnapshot(pids) {
+  const threads = new Map();
+  for (const pid of pids) {
+    let tasks = [];
+    try {
+      tasks = fs.readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;  // process gone
+    }
+    for (const task of tasks) {
       try {
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        const ns = Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+        const stat = fs.readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const started = stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19];
+        threads.set(`${pid}/${task}/${started}`, ns);
       } catch {
         // thread gone meanwhile
       }
     }
-  } catch {
-    // process gone
   }
-  return total;
+  return threads;
+}
+
+// The CPU the threads spent between two snapshots. A thread that began in between counts from
+// zero; one that ended in between drops out, so its share of the interval is missed (counted in
+// `gone`) but nothing it spent before the first snapshot is ever taken off: a thread's counter only
+// grows, so the sum cannot go below zero.
+function cpuSpent(before, after) {
+  let ns = 0;
+  for (const [key, value] of after) ns += value - (before.get(key) ?? 0);
+  let gone = 0;
+  for (const key of before.keys()) if (!after.has(key)) ++gone;
+  return { ns, gone };
+}
+
+// Every WebKit web process below the UI process at this moment: the one serving the page may be
+// replaced (a process swap on navigation) or joined by another, so each reading looks again rather
+// than keeping the pid seen at start.
+function webProcesses(uiPid) {
+  return descendants(uiPid).filter((p) => p.comm.startsWith('WebKitWebProces')).map((p) => p.pid);
 }
 
 function alive(pid) {
@@ -204,6 +234,17 @@ new PerformanceObserver((list, observer) => {
   const got = pick();
   if (got) { observer.disconnect(); done(got); }
 }).observe({ type: 'paint', buffered: true });
+`;
+
+// Stops the page's animations where they stand: frame loops end at their next frame, CSS and Web
+// Animations and SVG animations pause. Answers how many animations it paused.
+const QUIET = `
+const done = arguments[arguments.length - 1];
+window.requestAnimationFrame = () => 0;
+const animations = document.getAnimations();
+for (const animation of animations) animation.pause();
+for (const svg of document.querySelectorAll('svg')) if (svg.pauseAnimations) svg.pauseAnimations();
+done(animations.length);
 `;
 
 // Sequential calls, each awaited before the next, then the same number all in flight at once.
@@ -299,31 +340,49 @@ async function launch(program, options, label) {
       await sleep(5);
     }
     if (paint.notYet) throw new Error(`the page never loaded (${paint.notYet})`);
+
+    const paintSeenAt = Date.now();
     const atPaint = memory(uiPid);
     const paintMs = paint.origin + paint.start - execMs;
 
-    // The page animates its loading picture, so both processes work while idle too: the last
-    // second of the quiet time gives that rate, which the per-call CPU figures leave out.
-    const webPid = descendants(uiPid).find((p) => p.comm.startsWith('WebKitWebProces'))?.pid;
-    const cpu = () => [performance.now(), cpuNs(uiPid), cpuNs(webPid)];
-    await sleep(Math.max(0, execMs + options.quietAfterMs - 1000 - Date.now()));
+    // The page animates its picture on the web process's main thread, and the UI process draws
+    // each frame. The calls take that thread's time from the animation, which then runs fewer
+    // frames than while idle: a rate measured apart from the calls and subtracted from them takes
+    // off more than the calls displaced, which can leave a negative CPU time per call. So the
+    // animation is stopped where it stands near the end of the quiet time, in both programs alike,
+    // and the last second of the quiet time gives what is left (the app's own idle work), which the
+    // per-call figures leave out.
+    // The quiet time counts from the paint: the app starts its own work a few seconds after its
+    // window is set up, which on a loaded machine may be seconds after the exec.
+    const settleMs = 250;
+    await sleep(Math.max(0, paintSeenAt + options.quietAfterMs - 1000 - settleMs - Date.now()));
+    const quieted = await executeAsync(base, session, QUIET);
+    await sleep(settleMs);
+    const cpu = () => ({ at: performance.now(), ui: cpuSnapshot([uiPid]), web: cpuSnapshot(webProcesses(uiPid)) });
+    const spent = (from, to) => {
+      const ui = cpuSpent(from.ui, to.ui);
+      const web = cpuSpent(from.web, to.web);
+      return { ms: to.at - from.at, ui: ui.ns, web: web.ns, gone: ui.gone + web.gone };
+    };
     const idleFrom = cpu();
     await sleep(1000);
-    const idleTo = cpu();
-    const idleRate = [1, 2].map((i) => (idleTo[i] - idleFrom[i]) / (idleTo[0] - idleFrom[0]));
+    const idle = spent(idleFrom, cpu());
+    const idleRate = { ui: idle.ui / idle.ms, web: idle.web / idle.ms };  // ns per ms
     const settled = memory(uiPid);
     const command = label === 'app' ? options.command : 'noop';
-    const none = { us: NaN, uiCpuUs: NaN, webCpuUs: NaN };
+    const none = { us: NaN, uiCpuUs: NaN, webCpuUs: NaN, threadsGone: 0 };
     const invoke = { sequential: none, inFlight: none, sample: null };
     // --calls 0 measures the start alone.
     for (const inFlight of options.calls > 0 ? [false, true] : []) {
       const before = cpu();
       const run = await executeAsync(base, session, INVOKE, [command, options.calls, inFlight ? 0 : options.warmup, inFlight]);
-      const after = cpu();
+      const used = spent(before, cpu());
       if (run.error) throw new Error(`${label}: invoke failed: ${run.error}`);
       const calls = options.calls + 1 + (inFlight ? 0 : options.warmup);
-      const net = (i) => (after[i] - before[i] - idleRate[i - 1] * (after[0] - before[0])) / 1000 / calls;
-      invoke[inFlight ? 'inFlight' : 'sequential'] = { us: run.us, uiCpuUs: net(1), webCpuUs: net(2) };
+      const net = (key) => (used[key] - idleRate[key] * used.ms) / 1000 / calls;
+      invoke[inFlight ? 'inFlight' : 'sequential'] = {
+        us: run.us, uiCpuUs: net('ui'), webCpuUs: net('web'), threadsGone: used.gone,
+      };
       invoke.sample = run.sample;
     }
 
@@ -338,7 +397,8 @@ async function launch(program, options, label) {
       procStartSkewMs: execMs - startMs,
       rssAtPaintMiB: atPaint.mib,
       rssSettledMiB: settled.mib,
-      idleCpuPercent: idleRate.map((rate) => rate / 1e4),
+      idleCpuPercent: [idleRate.ui / 1e4, idleRate.web / 1e4],
+      animationsStopped: quieted,
       processes: atPaint.parts,
       uncounted: atPaint.others,
       sequentialUs: invoke.sequential.us,
@@ -347,6 +407,7 @@ async function launch(program, options, label) {
       sequentialWebCpuUs: invoke.sequential.webCpuUs,
       inFlightUiCpuUs: invoke.inFlight.uiCpuUs,
       inFlightWebCpuUs: invoke.inFlight.webCpuUs,
+      threadsGone: invoke.sequential.threadsGone + invoke.inFlight.threadsGone,
       sample: invoke.sample,
     };
   } catch (e) {
@@ -409,7 +470,7 @@ function table(results) {
 
 function roundLine(result) {
   const f = (n) => n.toFixed(1).padStart(7);
-  return `  ${result.program.padEnd(5)} seq ${f(result.sequentialUs)} µs (UI cpu ${f(result.sequentialUiCpuUs)})  in-flight ${f(result.inFlightUs)} µs  paint ${f(result.firstPaintMs)} ms (${result.paintEntry}; navigation ${f(result.timeOriginMs)}, response ${f(result.responseEndMs)})  rss ${f(result.rssAtPaintMiB)} / ${f(result.rssSettledMiB)} MiB`;
+  return `  ${result.program.padEnd(5)} seq ${f(result.sequentialUs)} µs (UI cpu ${f(result.sequentialUiCpuUs)}, web cpu ${f(result.sequentialWebCpuUs)}; idle ${result.idleCpuPercent.map((p) => p.toFixed(1)).join(' / ')} %)  in-flight ${f(result.inFlightUs)} µs  paint ${f(result.firstPaintMs)} ms (${result.paintEntry}; navigation ${f(result.timeOriginMs)}, response ${f(result.responseEndMs)})  rss ${f(result.rssAtPaintMiB)} / ${f(result.rssSettledMiB)} MiB`;
 }
 
 async function main() {
