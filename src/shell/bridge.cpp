@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/bridge_script.hpp"
 #include "shell/gobject_ptr.hpp"
@@ -12,7 +14,7 @@
 namespace tol_vane_desktop_lib::shell {
 namespace {
 
-// Holds the reply until the command answers; answers only ever leave on the main thread.
+// Holds the reply until the command answers; released only on the main thread.
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -21,10 +23,7 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  void send(const Answer& answer) {
-    std::string envelope = answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
-    envelope += answer.value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    envelope += '}';
+  void send(const std::string& envelope) {
     GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
@@ -33,6 +32,47 @@ class PendingReply {
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
 };
+
+std::string envelope(const Answer& answer) {
+  std::string text = answer.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  text += answer.value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  text += '}';
+  return text;
+}
+
+// Answers given on the main thread wait here and leave together at the start of the next turn of
+// the main loop. WebKit wakes its connection's thread for a reply sent while that thread sleeps,
+// and the web process in turn; with many calls in flight, replies sent one command body apart
+// would each pay for those wake-ups, while replies sent together share them. The flush runs at
+// the loop's highest priority, so replies keep their order among themselves and against the jobs
+// posted to the main loop, as when they were sent at once.
+class Outbox {
+ public:
+  void add(std::shared_ptr<PendingReply> reply, std::string envelope) {
+    queue_.push_back({std::move(reply), std::move(envelope)});
+    if (queue_.size() == 1) g_idle_add_full(G_PRIORITY_HIGH, flush, this, nullptr);
+  }
+
+ private:
+  struct Item {
+    std::shared_ptr<PendingReply> reply;
+    std::string envelope;
+  };
+
+  static gboolean flush(gpointer self) {
+    std::vector<Item> leaving;
+    leaving.swap(static_cast<Outbox*>(self)->queue_);
+    for (Item& item : leaving) item.reply->send(item.envelope);
+    return G_SOURCE_REMOVE;
+  }
+
+  std::vector<Item> queue_;  // main thread only
+};
+
+Outbox& outbox() {
+  static auto* instance = new Outbox;  // lives as long as the main loop may run its flush
+  return *instance;
+}
 
 }  // namespace
 
@@ -72,10 +112,11 @@ bool Bridge::accept(JSCValue* value, WebKitScriptMessageReply* reply) {
   // The reply is WebKit's and must also be released on the main thread: an answer from another
   // thread hands the only reference to the posted job, so none is left to drop on the way back.
   Resolver resolver([pending = std::move(pending)](Answer answer) mutable {
+    std::string reply_text = envelope(answer);
     if (on_main_thread()) {
-      pending->send(answer);
+      outbox().add(std::move(pending), std::move(reply_text));
     } else {
-      post_to_main([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
+      post_to_main([pending = std::move(pending), reply_text = std::move(reply_text)] { pending->send(reply_text); });
     }
   });
   try {
