@@ -15,6 +15,7 @@ import os from "node:os";
 import path from "node:path";
 
 import { freePort, Scope, sleep } from "../../tests/e2e/support/processes.mjs";
+import { descendants, readStat } from "../support/proc.mjs";
 import { Session, waitUntilReady } from "../../tests/e2e/support/webdriver.mjs";
 
 const TARGET_OF_BEFORE = 0.25;
@@ -40,36 +41,6 @@ function parseOptions(argv) {
 }
 
 // ---- /proc ----
-
-function readStat(pid) {
-  const text = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
-  const close = text.lastIndexOf(")");
-  const fields = text.slice(close + 2).split(" "); // fields[0] is field 3 (state)
-  return { pid, comm: text.slice(text.indexOf("(") + 1, close), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
-}
-
-function descendants(root) {
-  const children = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readStat(Number(entry));
-      if (!children.has(stat.ppid)) children.set(stat.ppid, []);
-      children.get(stat.ppid).push(stat);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const out = [];
-  const queue = [root];
-  while (queue.length) {
-    for (const child of children.get(queue.shift()) ?? []) {
-      out.push(child);
-      queue.push(child.pid);
-    }
-  }
-  return out;
-}
 
 // The UI process and its WebKit processes (with the sandbox on they sit below bwrap), by pid.
 function counted(uiPid) {

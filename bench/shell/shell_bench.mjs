@@ -24,6 +24,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { descendants, readStat } from '../support/proc.mjs';
+
 const TARGETS = { sequential: 1.1, paint: 1.15, rss: 1.1 };
 
 function parseOptions(argv) {
@@ -96,43 +98,6 @@ async function waitForDriver(base, driver) {
 }
 
 // ---- /proc ----
-
-function readStat(pid) {
-  const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const close = text.lastIndexOf(')');
-  const fields = text.slice(close + 2).split(' ');  // fields[0] is field 3 (state)
-  return { pid, comm: text.slice(text.indexOf('(') + 1, close), ppid: Number(fields[1]), starttime: Number(fields[19]) };
-}
-
-function allProcesses() {
-  const found = [];
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      found.push(readStat(Number(entry)));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return found;
-}
-
-function descendants(root) {
-  const children = new Map();
-  for (const p of allProcesses()) {
-    if (!children.has(p.ppid)) children.set(p.ppid, []);
-    children.get(p.ppid).push(p);
-  }
-  const out = [];
-  const queue = [root];
-  while (queue.length) {
-    for (const child of children.get(queue.shift()) ?? []) {
-      out.push(child);
-      queue.push(child.pid);
-    }
-  }
-  return out;
-}
 
 function rssKiB(pid) {
   try {
