@@ -5,7 +5,7 @@ import { Loader2, MoreHorizontal } from "lucide-react";
 import type { ImageRecord } from "../agent-client/types";
 import { cn } from "../ui/cn";
 import { conversationDateLabel } from "./conversation-date";
-import { useOutsidePress } from "./use-outside-press";
+import { useOutsidePress } from "../ui/use-outside-press";
 
 export interface ConversationRowProps {
   image: ImageRecord;

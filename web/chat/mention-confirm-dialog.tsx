@@ -20,7 +20,7 @@ import {
   type MentionAgent,
   type MentionConfirmResult,
 } from "./mention-result";
-import { useOutsidePress } from "./use-outside-press";
+import { useOutsidePress } from "../ui/use-outside-press";
 
 export interface MentionConfirmDialogProps {
   isOpen: boolean;

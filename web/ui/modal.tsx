@@ -3,16 +3,15 @@ import { cva, type VariantProps } from "class-variance-authority";
 import type { ReactNode } from "react";
 
 import { cn } from "./cn";
+import { ModalFrame } from "./modal-frame";
 
-const modalCardVariants = cva(
-  "fixed left-1/2 top-1/2 z-[1001] flex max-w-[90%] -translate-x-1/2 -translate-y-1/2 flex-col gap-4 rounded-xl border bg-card p-5 text-card-foreground shadow-xl animate-fade-in focus:outline-none",
-  {
-    variants: {
-      width: { narrow: "w-[320px]", wide: "w-[360px]" },
-    },
-    defaultVariants: { width: "narrow" },
+// A card of its own padding and gaps; unlike a frame that lays out its own parts, nothing is clipped.
+const modalCardVariants = cva("gap-4 overflow-visible p-5", {
+  variants: {
+    width: { narrow: "w-[320px]", wide: "w-[360px]" },
   },
-);
+  defaultVariants: { width: "narrow" },
+});
 
 export interface ModalProps extends VariantProps<typeof modalCardVariants> {
   open: boolean;
@@ -29,22 +28,18 @@ export interface ModalProps extends VariantProps<typeof modalCardVariants> {
 /** The dimmed, blurred backdrop and the centred card that every modal question shares. */
 export function Modal({ open, title, description, onDismiss, onOpenFocus, width, className, children }: ModalProps) {
   return (
-    <Dialog.Root open={open} onOpenChange={(next) => !next && onDismiss()}>
-      <Dialog.Portal>
-        <Dialog.Overlay data-slot="modal-backdrop" className="fixed inset-0 z-[1000] bg-black/40 backdrop-blur-sm" />
-        <Dialog.Content
-          className={cn(modalCardVariants({ width }), className)}
-          onOpenAutoFocus={onOpenFocus}
-          // Without a description Radix would point aria-describedby at nothing.
-          {...(description === undefined ? { "aria-describedby": undefined } : {})}
-        >
-          <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>
-          {description !== undefined && (
-            <Dialog.Description className="whitespace-pre-line text-sm text-muted-foreground">{description}</Dialog.Description>
-          )}
-          {children}
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+    <ModalFrame
+      open={open}
+      onDismiss={onDismiss}
+      onOpenFocus={onOpenFocus}
+      described={description !== undefined}
+      className={cn(modalCardVariants({ width }), className)}
+    >
+      <Dialog.Title className="text-base font-semibold">{title}</Dialog.Title>
+      {description !== undefined && (
+        <Dialog.Description className="whitespace-pre-line text-sm text-muted-foreground">{description}</Dialog.Description>
+      )}
+      {children}
+    </ModalFrame>
   );
 }

@@ -1,10 +1,11 @@
 import { cva } from "class-variance-authority";
 import { BarChart3, Building2, Compass, PenLine, Settings, Workflow, type LucideIcon } from "lucide-react";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 
 import { HAS_DATA_KEY, storedFlag, TRACK_COMPLETE_KEY } from "../../lib/stored-value";
 import { cn } from "../../ui/cn";
+import { useOutsidePress } from "../../ui/use-outside-press";
 import { useXiaohongshuMcp } from "../../xiaohongshu/use-xiaohongshu-mcp";
 
 export type NavItemId = "dashboard" | "research" | "ops" | "create" | "profile";
@@ -79,21 +80,10 @@ export function NavigationRail({ userAvatar }: NavigationRailProps) {
   }, [pathname]);
 
   const [panelOpen, setPanelOpen] = useState(false);
-  const avatarRef = useRef<HTMLButtonElement>(null);
   // Held by the account panel once it is shown beside the avatar.
   const panelRef = useRef<HTMLDivElement>(null);
-
   // A press anywhere but the panel and the avatar closes the panel.
-  useEffect(() => {
-    if (!panelOpen) return;
-    const onPress = (event: MouseEvent) => {
-      const target = event.target as Node | null;
-      if (avatarRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      setPanelOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
-  }, [panelOpen]);
+  const avatarRef = useOutsidePress<HTMLButtonElement>(panelOpen, () => setPanelOpen(false), panelRef);
 
   const running = status.running;
 
