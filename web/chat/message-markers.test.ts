@@ -57,6 +57,7 @@ describe("the image list", () => {
   it.each([
     { case: "no metadata", metadata: undefined, written: {} },
     { case: "null", metadata: null, written: {} },
+    { case: "no object", metadata: "draft", written: {} },
     { case: "a number noteId is dropped", metadata: { prompt: "p", filename: "a.png", kind: "draft", noteId: 7 }, written: { kind: "draft" } },
     { case: "text kind and noteId", metadata: { kind: "benchmark-note", noteId: "n1", noteTitle: "标题" }, written: { kind: "benchmark-note", noteId: "n1" } },
     {

@@ -38,7 +38,7 @@ export interface ImageListItem {
   // "upload", "media-picker", "generated", "note-reference" or another caller-given kind.
   source: string;
   // The caller's metadata; only `sources`, `kind` and `noteId` reach the agent.
-  metadata?: object | null;
+  metadata?: unknown;
 }
 
 interface ImageListMetadata {
@@ -47,8 +47,8 @@ interface ImageListMetadata {
   noteId?: string;
 }
 
-function reduceMetadata(metadata: object | null | undefined): ImageListMetadata {
-  if (!metadata) return {};
+function reduceMetadata(metadata: unknown): ImageListMetadata {
+  if (typeof metadata !== "object" || metadata === null) return {};
   const given = metadata as Record<string, unknown>;
   const reduced: ImageListMetadata = {};
   if (Array.isArray(given.sources)) {
@@ -101,7 +101,10 @@ function parseArray(json: string): unknown[] | null {
 // The first IMGLIST marker at or after `from`. Markers written before "<" and ">" were escaped
 // may hold "-->" inside a prompt or path; the first terminator after which the payload is a
 // whole JSON array ends such a marker (a JSON text cut inside a string never parses). A marker
-// that never parses ends at its first terminator.
+// that never parses ends at its first terminator. Only the first few terminators are tried, so
+// that a long text full of "-->" after a broken marker costs no more than a few parses.
+const MAX_TERMINATOR_TRIES = 32;
+
 function findImageList(text: string, from: number): ImageListSpan | null {
   const start = text.indexOf(IMGLIST_OPEN, from);
   if (start < 0) return null;
@@ -111,7 +114,7 @@ function findImageList(text: string, from: number): ImageListSpan | null {
   const lead = text.indexOf(LIST_LEAD, payloadStart);
   if (lead >= 0 && lead < first) {
     const jsonStart = lead + LIST_LEAD.length;
-    for (let end = first; end >= 0; end = text.indexOf(TERMINATOR, end + 1)) {
+    for (let end = first, tries = 0; end >= 0 && tries < MAX_TERMINATOR_TRIES; end = text.indexOf(TERMINATOR, end + 1), tries++) {
       const json = text.slice(jsonStart, end);
       if (!json.trimEnd().endsWith("]")) continue;
       const items = parseArray(json);
