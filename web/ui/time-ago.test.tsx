@@ -71,6 +71,13 @@ describe("TimeAgo", () => {
     expect(shown().textContent).toBe("2 mins ago");
   });
 
+  it("measures a new date against the time now, not against its last refresh", () => {
+    const { rerender } = render(<TimeAgo date={NOW} />);
+    act(() => vi.setSystemTime(NOW + 50 * SECOND));
+    rerender(<TimeAgo date={NOW - 70 * SECOND} />);
+    expect(shown().textContent).toBe("2 mins ago");
+  });
+
   it("refreshes every minute by default", () => {
     render(<TimeAgo date={NOW - 30 * SECOND} />);
     act(() => vi.advanceTimersByTime(MINUTE));

@@ -32,11 +32,13 @@ export interface TimeAgoProps extends Omit<HTMLAttributes<HTMLTimeElement>, "chi
 }
 
 export function TimeAgo({ date, updateInterval = 60_000, showTooltip = true, className, ...props }: TimeAgoProps) {
-  const [now, setNow] = useState(() => Date.now());
+  // The tick only asks for a new render; the clock is read at render time, so a new `date` is
+  // measured against the time now and not against the last tick.
+  const [, setTick] = useState(0);
 
   useEffect(() => {
     if (updateInterval <= 0) return;
-    const timer = setInterval(() => setNow(Date.now()), updateInterval);
+    const timer = setInterval(() => setTick((tick) => tick + 1), updateInterval);
     return () => clearInterval(timer);
   }, [updateInterval]);
 
@@ -49,7 +51,7 @@ export function TimeAgo({ date, updateInterval = 60_000, showTooltip = true, cla
       className={cn("whitespace-nowrap", className)}
       {...props}
     >
-      {formatTimeAgo(when, now)}
+      {formatTimeAgo(when, Date.now())}
     </time>
   );
 }
