@@ -4,6 +4,9 @@ import { forwardRef, type ButtonHTMLAttributes } from "react";
 
 import { cn } from "./cn";
 
+// Danger and destructive are two names for the same look: the action cannot be undone.
+const dangerLook = "bg-danger text-white shadow-sm hover:bg-danger/90";
+
 const buttonVariants = cva(
   "inline-flex shrink-0 cursor-pointer items-center justify-center gap-2 whitespace-nowrap rounded-md text-sm font-medium transition-colors focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 disabled:pointer-events-none disabled:opacity-50 [&_svg]:size-4 [&_svg]:shrink-0",
   {
@@ -15,7 +18,8 @@ const buttonVariants = cva(
         ghost: "hover:bg-accent hover:text-accent-foreground",
         link: "h-auto px-0 text-primary underline-offset-4 hover:underline",
         info: "bg-info text-white shadow-sm hover:bg-info/90",
-        danger: "bg-danger text-white shadow-sm hover:bg-danger/90",
+        danger: dangerLook,
+        destructive: dangerLook,
       },
       size: {
         default: "h-10 px-4 py-2",

@@ -2,13 +2,14 @@ import { cva, type VariantProps } from "class-variance-authority";
 import { AlertCircle, CheckCircle2 } from "lucide-react";
 import type { HTMLAttributes } from "react";
 
+import { calloutClasses } from "./callout";
 import { cn } from "./cn";
 
 const formMessageVariants = cva("flex items-start gap-2 rounded-md border px-3 py-2 text-sm", {
   variants: {
     tone: {
-      error: "border-danger/20 bg-danger-soft text-danger-on",
-      success: "border-success/20 bg-success-soft text-success-on",
+      error: calloutClasses("danger"),
+      success: calloutClasses("success"),
     },
   },
   defaultVariants: { tone: "error" },

@@ -1,10 +1,11 @@
-import { cva } from "class-variance-authority";
-import { AlertTriangle, CheckCircle2, Info, XCircle, type LucideIcon } from "lucide-react";
+import { cva, type VariantProps } from "class-variance-authority";
+import { AlertTriangle, CheckCircle2, Info, OctagonAlert, XCircle, type LucideIcon } from "lucide-react";
 
+import { calloutClasses } from "./callout";
 import { CloseButton } from "./close-button";
 import { cn } from "./cn";
 
-export type ToastTone = "success" | "error" | "info" | "warn";
+export type ToastTone = "success" | "error" | "info" | "warn" | "fatal";
 
 export interface ToastItem {
   id: number;
@@ -17,31 +18,51 @@ const toastVariants = cva(
   {
     variants: {
       type: {
-        success: "border-success/20 bg-success-soft text-success-on",
-        error: "border-danger/20 bg-danger-soft text-danger-on",
-        info: "border-info/20 bg-info-soft text-info-on",
-        warn: "border-warning/20 bg-warning-soft text-warning-on",
+        success: calloutClasses("success"),
+        error: calloutClasses("danger"),
+        info: calloutClasses("info"),
+        warn: calloutClasses("warning"),
+        // Something the user cannot carry on past: louder than an error.
+        fatal: "border-danger bg-danger text-white",
       },
     },
   },
 );
+
+const listVariants = cva("pointer-events-none fixed z-[9999] flex flex-col gap-2", {
+  variants: {
+    position: {
+      "top-left": "left-4 top-4 items-start",
+      "top-right": "right-4 top-4 items-end",
+      "top-center": "left-1/2 top-4 -translate-x-1/2 items-center",
+      "bottom-left": "bottom-4 left-4 items-start",
+      "bottom-right": "bottom-4 right-4 items-end",
+    },
+  },
+  defaultVariants: { position: "top-right" },
+});
+
+export type ToastPosition = NonNullable<VariantProps<typeof listVariants>["position"]>;
 
 const icons: Record<ToastTone, LucideIcon> = {
   success: CheckCircle2,
   error: XCircle,
   info: Info,
   warn: AlertTriangle,
+  fatal: OctagonAlert,
 };
 
 export interface ToastListProps {
   toasts: readonly ToastItem[];
   onClose: (id: number) => void;
+  /** Which corner (or the top middle) of the page the column sits in; the top right by default. */
+  position?: ToastPosition;
 }
 
-/** The column of notifications at the top right, newest last. */
-export function ToastList({ toasts, onClose }: ToastListProps) {
+/** The column of notifications, newest last. */
+export function ToastList({ toasts, onClose, position = "top-right" }: ToastListProps) {
   return (
-    <div aria-live="polite" className="pointer-events-none fixed right-4 top-4 z-[9999] flex flex-col gap-2">
+    <div aria-live="polite" data-position={position} className={listVariants({ position })}>
       {toasts.map((toast) => {
         const Icon = icons[toast.type];
         return (
