@@ -55,9 +55,11 @@ export async function saveTrackReport({ keywords, title, reportData, summary }: 
   return { success: successOk(envelope), id: envelope.id, message: envelope.message || "" };
 }
 
-export async function listTrackReports(limit = 20): Promise<{ success: boolean; reports: StoredTrackReport[] }> {
+/** `total` counts every stored report, beyond `limit`; only when the service tells it. */
+export async function listTrackReports(limit = 20): Promise<{ success: boolean; reports: StoredTrackReport[]; total?: number }> {
   const envelope = await mcpRequest<Envelope>({ url: `/v1/track/reports?limit=${limit}` });
-  return { success: successOk(envelope), reports: listOr<StoredTrackReport>(envelope.reports) };
+  const listed = { success: successOk(envelope), reports: listOr<StoredTrackReport>(envelope.reports) };
+  return typeof envelope.total === "number" ? { ...listed, total: envelope.total } : listed;
 }
 
 export async function getTrackReportById(id: string | number): Promise<{ success: boolean; report: StoredTrackReport | undefined }> {
