@@ -164,6 +164,11 @@ describe("buildUserAssetsBlock", () => {
     ]);
   });
 
+  it("skips entries that are not records", async () => {
+    await memory.fail({ path: "/api/benchmarks/notes", status: 200, body: { notes: [null, "n0", ...everything.notes] }, times: 1 });
+    expect(await buildUserAssetsBlock()).toBe(block(["benchmark_notes (共 1 篇, 列前 1):", sections.notes[1]!]));
+  });
+
   it("cuts a profile value to 200", async () => {
     await seed({ global: { profile: { subject: "品".repeat(201) }, preferences: {} } });
     expect(await buildUserAssetsBlock()).toBe(block(["operational_profile:", `  subject: ${"品".repeat(200)}…`]));

@@ -36,7 +36,8 @@ async function loadOr<T>(load: () => Promise<T>, empty: T): Promise<T> {
   }
 }
 
-const listOf = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+// Only records: one damaged entry must not cost the whole block.
+const listOf = <T>(value: unknown): T[] => (Array.isArray(value) ? (value.filter(isPlainObject) as T[]) : []);
 
 interface Listing<T> {
   items: T[];
