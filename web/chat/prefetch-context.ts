@@ -56,14 +56,20 @@ function withinTime<T>(work: Promise<T>, ms: number): Promise<T> {
   return Promise.race([work, expired]).finally(() => clearTimeout(timer));
 }
 
-export async function prefetchContext(input: PrefetchInput): Promise<PrefetchedContext> {
-  const failed: string[] = [];
+// The loads in the order their failures are named (they run in parallel and fail in any order).
+const LOAD_NAMES = ["global", "recent", "benchmarkBloggers", "benchmarkNotes", "draft", "notebookNotes", "notebookRefs"];
+
+export async function prefetchContext(
+  input: PrefetchInput,
+  { loadLimitMs = PREFETCH_LOAD_LIMIT_MS }: { loadLimitMs?: number } = {},
+): Promise<PrefetchedContext> {
+  const failedLoads = new Set<string>();
   const load = async <T>(name: string, work: () => Promise<T>): Promise<T | null> => {
     try {
-      return await withinTime(work(), PREFETCH_LOAD_LIMIT_MS);
+      return await withinTime(work(), loadLimitMs);
     } catch (error) {
       console.warn(`[prefetchContext] ${name} failed:`, errorText(error));
-      failed.push(name);
+      failedLoads.add(name);
       return null;
     }
   };
@@ -91,6 +97,7 @@ export async function prefetchContext(input: PrefetchInput): Promise<PrefetchedC
     }) : none,
   ]);
 
+  const failed = LOAD_NAMES.filter((name) => failedLoads.has(name));
   let draftImagesPaths: DraftImagePath[] | null = null;
   if (input.hasXhsMcp && draft && Array.isArray(draft.images) && draft.images.length > 0) {
     try {

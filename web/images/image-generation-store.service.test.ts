@@ -1,6 +1,6 @@
 // The task store against the cloud backend stand-in: how loads merge with what the page holds,
 // paging, and polling shared by several holders.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
 import { useImageGenerationStore } from "./image-generation-store";
 import type { ImageTask } from "./image-tasks";
 import { useSignedInCloud } from "./test-support/signed-in-cloud";
@@ -34,8 +34,8 @@ const localTask = (id: string, fields: Partial<ImageTask> = {}): ImageTask => ({
   ...fields,
 });
 
-let log: ReturnType<typeof vi.spyOn>;
-let error: ReturnType<typeof vi.spyOn>;
+let log: MockInstance<typeof console.log>;
+let error: MockInstance<typeof console.error>;
 beforeEach(() => {
   log = vi.spyOn(console, "log").mockImplementation(() => {});
   error = vi.spyOn(console, "error").mockImplementation(() => {});

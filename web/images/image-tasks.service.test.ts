@@ -1,13 +1,13 @@
 // The image task client against the cloud backend stand-in: what it sends and how it reads the
 // answers.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
 import { bindImageTaskToDraft, createImageTask, deleteImageTask, listImageTasks } from "./image-tasks";
 import { useSignedInCloud } from "./test-support/signed-in-cloud";
 
 const cloud = useSignedInCloud();
 const lastRequest = () => cloud().requests.at(-1)!;
 
-let log: ReturnType<typeof vi.spyOn>;
+let log: MockInstance<typeof console.log>;
 beforeEach(() => {
   log = vi.spyOn(console, "log").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});
