@@ -291,6 +291,31 @@ describe("prefetched section", () => {
     expect(context).toMatchObject({ global: null, benchmarks: null, failed: [] });
   });
 
+  it("counts the pictures as not prefetched when the work directory is unknown, and skips a failed download", async () => {
+    bridge!.uninstall();
+    bridge = installScriptedBridge({
+      commands: {
+        get_workdir_path: () => {
+          throw "无法获取工作目录";
+        },
+      },
+    });
+    const context = await prefetchContext({ roleId: 12, draftId: 5, hasMemoryMcp: false, hasXhsMcp: true });
+    expect(context).toMatchObject({ draftImagesPaths: null, failed: ["draftImagesDownload"] });
+
+    bridge.uninstall();
+    bridge = installScriptedBridge({
+      commands: {
+        get_workdir_path: () => "/w",
+        download_image_to_local: () => {
+          throw "下载图片失败: HTTP 404";
+        },
+      },
+    });
+    const partial = await prefetchContext({ roleId: 12, draftId: 5, hasMemoryMcp: false, hasXhsMcp: true });
+    expect(partial).toMatchObject({ draftImagesPaths: [{ index: 2, url: "stored-1.png", path: "stored-1.png" }], failed: [] });
+  });
+
   it("names the loads that failed, in load order, and still shows the rest", async () => {
     await memory.fail({ path: "/api/benchmarks/notes", status: 500, body: "boom" });
     xhs.control.addFault({ route: "GET /v1/drafts/:id/references", status: 404 });
