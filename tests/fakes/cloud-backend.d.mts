@@ -29,6 +29,29 @@ export interface LoggedCloudRequest {
   time: number;
 }
 
+// A task row as the image task list answers it (the stand-in also keeps the owner's `userId`).
+export interface FakeImageTaskRow {
+  taskId: string;
+  status: string;
+  prompt: string;
+  draftId: number | string | null;
+  service: string;
+  params: Record<string, unknown>;
+  resultImages: { url: string; type: string }[];
+  errorMessage: string;
+  createTime: string;
+  completedAt: string | null;
+  userId: number | string;
+}
+
+export interface ImageTaskOutcome {
+  // "completed" by default.
+  status?: "completed" | "failed" | "processing";
+  // Addresses of the result pictures; by default two this stand-in serves under /__fake/pictures/.
+  images?: string[];
+  errorMessage?: string;
+}
+
 export interface CloudBackend {
   origin: string;
   apiBase: string;
@@ -42,10 +65,17 @@ export interface CloudBackend {
     // What the agent role routes answer under `data`; a test may replace either at any time.
     agentRoles: unknown;
     availableTools: unknown;
+    imageTasks: FakeImageTaskRow[];
+    // A signed JWT for the user (its claims carry `userId`), live at once.
+    issueToken(user: { userId: number; userName: string }): string;
   };
   readonly requests: LoggedCloudRequest[];
   reset(): void;
   script(...scripts: CloudScript[]): unknown;
+  // Adds task rows (every field optional; ids "task-<n>", status "pending", owner user 1).
+  seedImageTasks(tasks: Partial<FakeImageTaskRow>[]): FakeImageTaskRow[];
+  // Moves a task along, as the backend's rendering would.
+  finishImageTask(taskId: string, outcome?: ImageTaskOutcome): FakeImageTaskRow;
   close(): Promise<void>;
 }
 

@@ -13,9 +13,18 @@
 // `code` can differ from the HTTP status), seeds users, invite codes, official agent roles and
 // the tools answer (roleEditorTools() gives one for role editor tests), and reads the request
 // log and the state (captcha texts, e-mail codes, live tokens).
+//
+// Image tasks: POST /agent/imageTask creates one ("pending"; the answer {data: {taskId, status}}),
+// GET /agent/imageTask/list pages them newest first ({data: {rows, total}}; `pageNum`, `pageSize`,
+// `draftId`, and `userId` or else the signed-in user), DELETE /agent/imageTask/{taskId} and PATCH
+// /agent/imageTask/{taskId}/draft. Nothing renders on its own: POST /__fake/image-tasks {tasks}
+// seeds rows, POST /__fake/image-tasks/finish {taskId, status: "completed" | "failed" |
+// "processing", images?, errorMessage?} moves one along. Finished tasks get pictures this
+// stand-in serves itself at GET /__fake/pictures/<name>.png (a small PNG coloured by <name>).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
+import { crc32, deflateSync } from "node:zlib";
 
 import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
 import { closeOnSignals, isProgram, portArgument } from "./support/program.mjs";
@@ -27,6 +36,41 @@ const DEFAULT_USERS = [{ userId: 1, userName: "tester", password: "secret123", e
 const DEFAULT_INVITE_CODES = ["INVITE01", "ABCD2345"];
 
 const base64url = (data) => Buffer.from(data).toString("base64url");
+
+function pngChunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, "latin1");
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+// A 16 × 16 RGB PNG in one colour taken from `name`, so that pictures of different tasks differ.
+function picture(name) {
+  let hash = 0;
+  for (const char of name) hash = (hash * 31 + char.charCodeAt(0)) >>> 0;
+  const size = 16;
+  const rows = Buffer.alloc((size * 3 + 1) * size);
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) rows.set([(hash >>> 16) & 0xff, (hash >>> 8) & 0xff, hash & 0xff], y * (size * 3 + 1) + 1 + x * 3);
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk("IHDR", header),
+    pngChunk("IDAT", deflateSync(rows)),
+    pngChunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+// "yyyy-MM-dd HH:mm:ss" in UTC, as the backend writes its times (without a zone).
+function backendTime(ms) {
+  return new Date(ms).toISOString().slice(0, 19).replace("T", " ");
+}
 
 function makeJwt(claims) {
   const head = base64url(JSON.stringify({ alg: "HS256", typ: "JWT" }));
@@ -231,6 +275,8 @@ class CloudState {
     this.scripts = [];
     this.log = [];
     this.uploads = [];
+    this.imageTasks = []; // rows as the list answers them, plus userId
+    this.nextTaskNumber = 1;
     this.nextUserId = Math.max(0, ...this.users.map((user) => Number(user.userId) || 0)) + 1;
   }
 
@@ -243,6 +289,7 @@ class CloudState {
       tokens: Object.fromEntries(this.tokens),
       quota: this.quota,
       uploads: this.uploads,
+      imageTasks: this.imageTasks,
       agentRoles: this.agentRoles,
       availableTools: this.availableTools,
     };
@@ -259,6 +306,36 @@ class CloudState {
     const token = header.startsWith("Bearer ") ? header.slice(7) : "";
     const userId = this.tokens.get(token);
     return userId === undefined ? null : this.users.find((user) => user.userId === userId) ?? null;
+  }
+
+  // A task row with every field the list answers; `fields` override the defaults.
+  addImageTask(fields) {
+    const created = Date.now();
+    const row = {
+      taskId: `task-${this.nextTaskNumber++}`,
+      status: "pending",
+      prompt: "",
+      draftId: null,
+      service: "fake-image",
+      params: {},
+      resultImages: [],
+      errorMessage: "",
+      createTime: backendTime(created),
+      completedAt: null,
+      userId: 1,
+      ...fields,
+    };
+    this.imageTasks.push(row);
+    return row;
+  }
+
+  // Newest first; rows of the same second keep the order of their adding, the later first.
+  listImageTasks({ userId, draftId }) {
+    return this.imageTasks
+      .map((row, order) => ({ row, order }))
+      .filter(({ row }) => String(row.userId) === String(userId) && (draftId === null || String(row.draftId) === draftId))
+      .sort((a, b) => b.row.createTime.localeCompare(a.row.createTime) || b.order - a.order)
+      .map(({ row }) => row);
   }
 
   takeEmailCode(type, email, code) {
@@ -408,13 +485,66 @@ function routes(options) {
         .map(({ key, url }) => ({ key, url }));
       return ok({ data: { files } });
     }),
+    "POST /agent/imageTask": needUser((state, body, _request, _params, user) => {
+      if (typeof body?.service !== "string" || body.service === "" || typeof body?.prompt !== "string" || body.prompt === "") {
+        return refused("service 和 prompt 不能为空");
+      }
+      const row = state.addImageTask({
+        prompt: body.prompt,
+        service: body.service,
+        params: body.params ?? {},
+        draftId: body.draftId ?? null,
+        userId: body.userId ?? user.userId,
+      });
+      return ok({ data: { taskId: row.taskId, status: row.status } });
+    }),
+    "GET /agent/imageTask/list": needUser((state, _body, request, _params, user) => {
+      const query = new URL(request.url, "http://fake").searchParams;
+      const pageNum = Math.max(1, Number(query.get("pageNum")) || 1);
+      const pageSize = Math.max(1, Number(query.get("pageSize")) || 10);
+      const rows = state.listImageTasks({ userId: query.get("userId") ?? user.userId, draftId: query.get("draftId") });
+      const page = rows.slice((pageNum - 1) * pageSize, pageNum * pageSize).map(({ userId: _owner, ...row }) => row);
+      return ok({ data: { rows: page, total: rows.length } });
+    }),
+    "DELETE /agent/imageTask/:taskId": needUser((state, _body, _request, params) => {
+      const index = state.imageTasks.findIndex((row) => row.taskId === params.taskId);
+      if (index < 0) return refused("任务不存在");
+      state.imageTasks.splice(index, 1);
+      return ok();
+    }),
+    "PATCH /agent/imageTask/:taskId/draft": needUser((state, body, _request, params) => {
+      const row = state.imageTasks.find((candidate) => candidate.taskId === params.taskId);
+      if (!row) return refused("任务不存在");
+      row.draftId = body?.draftId ?? null;
+      return ok();
+    }),
     "GET /agent/agentRole/active-roles": needUser((state) => ok({ data: state.agentRoles })),
     "GET /agent/agentRole/available-tools": needUser((state) => ok({ data: state.availableTools })),
   };
 }
 
+// Moves a task to "completed" (with pictures: the given addresses, else two this stand-in serves),
+// "failed" (with the given or a default error message) or back to "processing".
+function finishImageTask(state, body, origin) {
+  const row = state.imageTasks.find((candidate) => candidate.taskId === body?.taskId);
+  if (!row) return { status: 404, body: { error: `no image task ${body?.taskId}` } };
+  const status = body.status ?? "completed";
+  if (!["completed", "failed", "processing"].includes(status)) return { status: 400, body: { error: `cannot move a task to ${status}` } };
+  row.status = status;
+  if (status === "completed") {
+    const images = body.images ?? [1, 2].map((n) => `${origin}/__fake/pictures/${row.taskId}-${n}.png`);
+    row.resultImages = images.map((url) => ({ url, type: "image" }));
+    row.completedAt = backendTime(Date.now());
+  }
+  if (status === "failed") {
+    row.errorMessage = body.errorMessage ?? "生成失败";
+    row.completedAt = backendTime(Date.now());
+  }
+  return { task: row };
+}
+
 // The control API: reset, script, seed, log and state.
-function control(state, method, path, body) {
+function control(state, method, path, body, origin) {
   if (method === "POST" && path === "/__fake/reset") {
     state.reset();
     return {};
@@ -434,6 +564,10 @@ function control(state, method, path, body) {
     if (body?.availableTools !== undefined) state.availableTools = body.availableTools;
     return {};
   }
+  if (method === "POST" && path === "/__fake/image-tasks") {
+    return { tasks: (body?.tasks ?? []).map((fields) => state.addImageTask(fields)) };
+  }
+  if (method === "POST" && path === "/__fake/image-tasks/finish") return finishImageTask(state, body, origin);
   if (method === "GET" && path === "/__fake/log") return { requests: state.log };
   if (method === "GET" && path === "/__fake/state") return state.snapshot();
   return { status: 404, body: { error: `no control ${method} ${path}` } };
@@ -463,8 +597,14 @@ export async function startCloudBackend(options = {}) {
       if (answerPreflight(request, response)) return;
       const url = new URL(request.url, "http://fake");
       const body = parseBody(request, await readBody(request));
+      if (request.method === "GET" && url.pathname.startsWith("/__fake/pictures/")) {
+        const bytes = picture(decodeURIComponent(url.pathname.slice("/__fake/pictures/".length)));
+        response.writeHead(200, { "Content-Type": "image/png", "Content-Length": bytes.length });
+        response.end(bytes);
+        return;
+      }
       if (url.pathname.startsWith("/__fake/")) {
-        const answer = control(state, request.method, url.pathname, body);
+        const answer = control(state, request.method, url.pathname, body, `http://${request.headers.host}`);
         sendBody(response, answer.status ?? 200, answer.body ?? answer);
         return;
       }
@@ -515,6 +655,12 @@ export async function startCloudBackend(options = {}) {
     },
     reset: () => state.reset(),
     script: (...scripts) => control(state, "POST", "/__fake/script", scripts),
+    seedImageTasks: (tasks) => control(state, "POST", "/__fake/image-tasks", { tasks }).tasks,
+    finishImageTask: (taskId, outcome = {}) => {
+      const answer = control(state, "POST", "/__fake/image-tasks/finish", { taskId, ...outcome }, origin);
+      if (answer.status) throw new Error(answer.body.error);
+      return answer.task;
+    },
     close: () => closeServer(server),
   };
 }
