@@ -19,6 +19,7 @@
 #include "shell/bridge.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/dialogs.hpp"
+#include "shell/downloads.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/repaint_tick.hpp"
@@ -109,6 +110,7 @@ GObjectPtr<WebKitWebContext> Shell::make_web_context() {
       nullptr));
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
   register_app_scheme(context.get(), context_.assets);
+  save_downloads_in_download_folder(context.get());
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
     connect(context.get(), "automation-started", on_automation_started, this);

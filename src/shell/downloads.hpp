@@ -1,0 +1,17 @@
+#pragma once
+// What the page downloads (an anchor's `download` of a blob:, data: or remote address) is saved in
+// the user's download folder under the name it suggests, never over a file already there, and the
+// app's log says where each one went or why it failed. No dialog: the page offers its own button.
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+
+namespace tol_vane_desktop_lib::shell {
+
+// The desktop's download folder (XDG_DOWNLOAD_DIR), else ~/Downloads.
+std::filesystem::path download_folder();
+
+// Handles every download `context` starts from now on.
+void save_downloads_in_download_folder(WebKitWebContext* context);
+
+}  // namespace tol_vane_desktop_lib::shell
