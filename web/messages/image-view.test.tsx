@@ -3,9 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { ImageBlockView, imageBlockFileName } from "./image-block";
 import { ImageView } from "./image-view";
-import { openImageGallery } from "./open-image-gallery";
-
-vi.mock("./open-image-gallery", () => ({ openImageGallery: vi.fn() }));
+import { useImageGenerationStore } from "../images/image-generation-store";
 
 afterEach(() => {
   cleanup();
@@ -62,9 +60,10 @@ describe("ImageBlockView", () => {
     expect(imageBlockFileName({ id: "b1", url })).toBe(fileName);
   });
 
-  it("asks the image store to open its gallery", () => {
+  it("asks the image task store to open its gallery", () => {
+    const before = useImageGenerationStore.getState().galleryOpenRequest;
     render(<ImageBlockView block={{ type: "image", id: "b1", url: "https://example.com/a.png", alt: "pic" }} />);
     fireEvent.click(screen.getByRole("button", { name: "编辑/重绘" }));
-    expect(openImageGallery).toHaveBeenCalledOnce();
+    expect(useImageGenerationStore.getState().galleryOpenRequest).toBe(before + 1);
   });
 });
