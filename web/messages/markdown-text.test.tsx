@@ -127,6 +127,19 @@ describe("diagrams", () => {
     expect(svg.parentElement?.className).toContain("overflow-x-auto");
     expect(draw).toHaveBeenCalledWith(expect.stringMatching(/^mermaid-[0-9a-z]{9}$/), "graph TD\nA-->B");
   });
+  it("a diagram streaming in is drawn once its text rests, and the last drawing stays up meanwhile", async () => {
+    const draw = vi.fn((_id: string, text: string) => Promise.resolve({ svg: `<svg data-testid='drawn'><text>${text.length}</text></svg>` }));
+    vi.mocked(loadMermaid).mockResolvedValue(fakeMermaid({ render: draw as never }));
+    const block = (body: string) => `${fence}mermaid\n${body}\n${fence}`;
+    const { rerender } = render(<MarkdownText text={block("graph TD")} />);
+    await screen.findByTestId("drawn");
+    rerender(<MarkdownText text={block("graph TD\nA")} />);
+    rerender(<MarkdownText text={block("graph TD\nA-->")} />);
+    rerender(<MarkdownText text={block("graph TD\nA-->B")} />);
+    expect(screen.getByTestId("drawn").textContent).toBe("8");
+    await waitFor(() => expect(screen.getByTestId("drawn").textContent).toBe("14"));
+    expect(draw.mock.calls.map(([, text]) => text)).toEqual(["graph TD", "graph TD\nA-->B"]);
+  });
 });
 
 describe("untrusted text", () => {

@@ -3,6 +3,8 @@ import { useEffect, useState } from "react";
 import { isDiagramSyntaxError } from "./diagram-error";
 import { loadMermaid } from "./mermaid-loader";
 
+const REDRAW_AFTER_MS = 150;
+
 type DiagramState = { kind: "loading" } | { kind: "drawn"; svg: string } | { kind: "failed"; message: string };
 
 function diagramId(): string {
@@ -21,30 +23,34 @@ export function MermaidDiagram({ chart }: { chart: string }) {
 
   useEffect(() => {
     let current = true;
-    setState({ kind: "loading" });
     const settle = (next: DiagramState) => {
       if (current) setState(next);
     };
 
-    loadMermaid().then(
-      async (mermaid) => {
-        const id = diagramId();
-        try {
-          await mermaid.parse(chart);
-          const { svg } = await mermaid.render(id, chart);
-          settle({ kind: "drawn", svg });
-        } catch (error) {
-          removeScratch(id);
-          settle({ kind: "failed", message: isDiagramSyntaxError(error) ? "图表语法有误，无法渲染" : "渲染出错" });
-        }
-      },
-      (error: unknown) => {
-        console.error("[MermaidDiagram] 图表组件加载失败:", error);
-        settle({ kind: "failed", message: "无法加载图表组件" });
-      },
-    );
+    const draw = () =>
+      loadMermaid().then(
+        async (mermaid) => {
+          const id = diagramId();
+          try {
+            await mermaid.parse(chart);
+            const { svg } = await mermaid.render(id, chart);
+            settle({ kind: "drawn", svg });
+          } catch (error) {
+            removeScratch(id);
+            settle({ kind: "failed", message: isDiagramSyntaxError(error) ? "图表语法有误，无法渲染" : "渲染出错" });
+          }
+        },
+        (error: unknown) => {
+          console.error("[MermaidDiagram] 图表组件加载失败:", error);
+          settle({ kind: "failed", message: "无法加载图表组件" });
+        },
+      );
+    // A diagram that streams in changes with every piece of text; it is drawn once the text
+    // rests for a moment, and the last drawing stays up meanwhile.
+    const timer = setTimeout(() => void draw(), REDRAW_AFTER_MS);
     return () => {
       current = false;
+      clearTimeout(timer);
     };
   }, [chart]);
 
