@@ -32,8 +32,9 @@ describe("agent text in Chromium", { timeout: 120_000 }, () => {
     page.on("pageerror", (error) => errors.push(error));
     await page.goto(`${fixture.origin}/`);
     await page.waitForFunction(() => typeof window.__show === "function");
-    const show = (text) => page.evaluate((value) => window.__show(value), text);
-    return { page, scripts, refused, errors, show };
+    const show = (content) => page.evaluate((value) => window.__show(value), content);
+    const gallery = (images) => page.evaluate((value) => window.__gallery(value), images);
+    return { page, scripts, refused, errors, show, gallery };
   }
 
   test("a diagram loads mermaid on first use and draws its SVG; a wrong one says so", async () => {
@@ -73,5 +74,38 @@ describe("agent text in Chromium", { timeout: 120_000 }, () => {
     assert.equal(await page.locator("[data-testid=message] [onerror], [data-testid=message] [onclick]").count(), 0);
     assert.equal(await page.locator("[data-testid=message] [href^='javascript' i]").count(), 0);
     assert.equal(await page.evaluate(() => window.__alerted), 0);
+  });
+
+  test("thinking, code, files, pictures and the gallery as the user sees them", async () => {
+    const { page, errors, show, gallery } = await open();
+    // A small picture made by the page itself, as bare base-64 the way users' parts carry them.
+    const png = await page.evaluate(() => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 90;
+      canvas.height = 120;
+      const context = canvas.getContext("2d");
+      context.fillStyle = "#60a5fa";
+      context.fillRect(0, 0, 90, 120);
+      return canvas.toDataURL("image/png").slice("data:image/png;base64,".length);
+    });
+    await show([
+      { type: "text", text: `<think>先看用户要什么</think>好的，运行 ${fence}ls -a${fence} 即可：\n\n${fence}sh\nls -a\ncd ..\n${fence}\n\n| 列 | 值 |\n|---|---|\n| a | 1 |` },
+      { type: "image", data: png, mediaType: "image/png", name: "蓝图" },
+      { type: "file", data: "uploads/a_1_x.pdf", mediaType: "application/pdf", filename: "报告.pdf" },
+    ]);
+    await gallery([
+      { id: "a", url: `data:image/png;base64,${png}`, selected: true },
+      { id: "b", url: `data:image/png;base64,${png}` },
+    ]);
+    await page.getByRole("img", { name: "蓝图" }).waitFor();
+    await page.getByRole("button", { name: "思考过程" }).click();
+    await page.getByText("先看用户要什么").waitFor();
+    assert.equal(await page.locator("code", { hasText: /^ls -a$/ }).count(), 1);
+    await page.getByRole("button", { name: "Copy" }).waitFor();
+    await page.getByText("PDF Document").waitFor();
+    await page.getByTestId("gallery-tile").first().hover();
+    await page.getByRole("button", { name: "去发布" }).first().waitFor();
+    await page.screenshot({ path: join(process.env.SCREENSHOT_DIR ?? "/tmp", "messages-parts.png"), fullPage: true });
+    assert.deepEqual(errors, []);
   });
 });

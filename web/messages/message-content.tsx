@@ -42,17 +42,23 @@ function Part({ part }: { part: unknown }) {
   if (part.type === "thinking" && typeof part.reasoning === "string") return <ThinkingBlock reasoning={part.reasoning} />;
   if (part.type === "image" && typeof part.data === "string") {
     return (
-      <ImageView
-        src={part.data}
-        mediaType={typeof part.mediaType === "string" ? part.mediaType : undefined}
-        alt={typeof part.name === "string" ? part.name : ""}
-      />
+      <div className="self-start">
+        <ImageView
+          src={part.data}
+          mediaType={typeof part.mediaType === "string" ? part.mediaType : undefined}
+          alt={typeof part.name === "string" ? part.name : ""}
+        />
+      </div>
     );
   }
   if (part.type === "file" && typeof part.data === "string") {
     const mediaType = typeof part.mediaType === "string" ? part.mediaType : "";
     const filename = typeof part.filename === "string" ? part.filename : "";
-    return <FileCard part={{ type: "file", data: part.data, mediaType, filename }} />;
+    return (
+      <div className="self-start">
+        <FileCard part={{ type: "file", data: part.data, mediaType, filename }} />
+      </div>
+    );
   }
   return <Unknown value={part} />;
 }
@@ -63,7 +69,7 @@ export function MessageContent({ content }: { content: Content | readonly Render
   if (!Array.isArray(value)) return <Unknown value={value} />;
   if (value.every(isTextPart)) return <TextWithThinking text={value.map((part) => part.text).join("\n")} />;
   return (
-    <div className="flex flex-col items-start gap-2">
+    <div className="flex flex-col gap-2">
       {value.map((part, index) => (
         <Part key={index} part={part} />
       ))}
