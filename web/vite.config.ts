@@ -3,6 +3,7 @@ import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
 import { gzipCopies } from "./build/gzip-copies.ts";
+import { startupBudget } from "./build/startup-budget.ts";
 
 // The view and router libraries change far less often than the page, so they
 // get a chunk of their own that keeps its hash across page releases.
@@ -23,7 +24,7 @@ const cloudOrigin = process.env.TOLVANE_CLOUD_ORIGIN || "https://api.tolvane.com
 
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
-  plugins: [react(), tailwindcss(), gzipCopies()],
+  plugins: [react(), tailwindcss(), startupBudget(), gzipCopies()],
   define: {
     __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
   },
