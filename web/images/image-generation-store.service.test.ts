@@ -3,9 +3,10 @@
 import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
 import { useImageGenerationStore } from "./image-generation-store";
 import type { ImageTask } from "./image-tasks";
-import { useSignedInCloud } from "./test-support/signed-in-cloud";
+import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
 
-const cloud = useSignedInCloud();
+const initialStore = useImageGenerationStore.getState();
+const cloud = useSignedInCloud({ resetPage: () => useImageGenerationStore.setState(initialStore, true) });
 const store = () => useImageGenerationStore.getState();
 const ids = () => [...store().tasks.keys()];
 const listRequests = () => cloud().requests.filter((request) => request.path === "/agent/imageTask/list");

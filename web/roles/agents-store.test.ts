@@ -3,7 +3,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installScriptedBridge, type HttpScript, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import { agentsStore } from "./agents-store";
-import { useSignedInCloud } from "./test-support/signed-in-cloud";
+import { mcpConfigCache } from "./mcp-servers";
+import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
 import type { AgentRole, CustomRole } from "./types";
 
 const TOKEN = "store-token";
@@ -27,7 +28,7 @@ const customRole = (id: string, name: string, mcp_servers: string[] = []): Custo
 
 const cachedRole = (id: number, name: string) => ({ id, name, icon: "🗂" }) as AgentRole;
 
-const backend = useSignedInCloud(TOKEN);
+const backend = useSignedInCloud({ token: TOKEN, resetPage: () => mcpConfigCache.clear() });
 let bridge: ScriptedBridge;
 let listCustomRoles: () => CustomRole[];
 const initialState = agentsStore.getState();
@@ -36,7 +37,7 @@ const store = () => agentsStore.getState();
 const names = (roles: AgentRole[]) => roles.map((role) => role.name);
 // Integer-like keys come first in an object's key order, so keys are compared as sets.
 const keysOf = (map: Record<string, unknown>) => Object.keys(map).sort();
-const cloudCalls = (path: string) => backend.requests.filter((request) => request.path === path).length;
+const cloudCalls = (path: string) => backend().requests.filter((request) => request.path === path).length;
 const toBackend: HttpScript = async (request) => {
   const answer = await fetch(request.url, { method: request.method, headers: request.headers, body: request.body });
   return { status: answer.status, headers: Object.fromEntries(answer.headers), body: await answer.text() };
@@ -132,7 +133,7 @@ describe("fetchAgents", () => {
   it("keeps the cached roles and still lists the custom ones when the cloud refuses", async () => {
     writeCache([cachedRole(9, "缓存角色")], NOW - 600_000);
     store().loadFromCache();
-    backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
+    backend().script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
 
     await store().fetchAgents();
 
@@ -143,7 +144,7 @@ describe("fetchAgents", () => {
   });
 
   it("with nothing cached lists the custom roles alone when the cloud refuses", async () => {
-    backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
+    backend().script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
 
     await store().fetchAgents();
 
@@ -155,7 +156,7 @@ describe("fetchAgents", () => {
   });
 
   it("leaves an empty store empty and not loading when the cloud refuses and no custom role exists", async () => {
-    backend.script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
+    backend().script({ path: "/agent/agentRole/active-roles", code: 500, message: "服务繁忙" });
     listCustomRoles = () => [];
 
     await store().fetchAgents();
@@ -165,7 +166,7 @@ describe("fetchAgents", () => {
 
   it("shows newly fetched official roles beside the last custom roles when listing them fails", async () => {
     await store().fetchAgents();
-    backend.state.agentRoles = [{ id: 3, name: "新官方角色" }];
+    backend().state.agentRoles = [{ id: 3, name: "新官方角色" }];
     listCustomRoles = () => {
       throw "读取角色目录失败: denied";
     };
@@ -227,7 +228,7 @@ describe("hidden roles", () => {
     localStorage.setItem("tolvane_role_blacklist", JSON.stringify({ blacklistedRoles: [2], updatedAt: NOW }));
     vi.resetModules();
     const { agentsStore: fresh } = await import("./agents-store");
-    (await import("../lib/cloud/request")).cloudClient.defaults.baseURL = backend.apiBase;
+    (await import("../lib/cloud/request")).cloudClient.defaults.baseURL = backend().apiBase;
 
     await fresh.getState().fetchAgents();
 

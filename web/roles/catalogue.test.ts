@@ -9,14 +9,14 @@ import {
   loadMcpConfigCache,
 } from "./catalogue";
 import { buildMcpServers, mcpConfigCache } from "./mcp-servers";
-import { useSignedInCloud } from "./test-support/signed-in-cloud";
+import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
 import type { AgentRole, CloudMcpEntry, CustomRole } from "./types";
 
 const TOKEN = "catalogue-token";
 const SIDECAR_HEADERS = { Accept: "application/json, text/event-stream", "Content-Type": "application/json" };
 const local = (port: number) => ({ type: "http", url: `http://127.0.0.1:${port}/mcp`, headers: SIDECAR_HEADERS });
 
-const backend = useSignedInCloud(TOKEN);
+const backend = useSignedInCloud({ token: TOKEN, resetPage: () => mcpConfigCache.clear() });
 
 beforeEach(() => {
   vi.spyOn(console, "warn").mockImplementation(() => {});
@@ -29,12 +29,12 @@ afterEach(() => vi.restoreAllMocks());
 describe("getAgentRoles", () => {
   it("maps the cloud's roles, filling what a role leaves out", async () => {
     // The stand-in's own two roles: the first sets every field, the second only the required ones.
-    const [{ mcps: _fullMcps, ...fullFields }, { mcps: _bareMcps, ...bareFields }] = backend.state.agentRoles as [Record<string, unknown>, Record<string, unknown>];
+    const [{ mcps: _fullMcps, ...fullFields }, { mcps: _bareMcps, ...bareFields }] = backend().state.agentRoles as [Record<string, unknown>, Record<string, unknown>];
 
     const [full, bare] = await getAgentRoles();
 
-    expect(backend.requests.at(-1)).toMatchObject({ method: "GET", path: "/agent/agentRole/active-roles" });
-    expect(backend.requests.at(-1)?.headers.authorization).toBe(`Bearer ${TOKEN}`);
+    expect(backend().requests.at(-1)).toMatchObject({ method: "GET", path: "/agent/agentRole/active-roles" });
+    expect(backend().requests.at(-1)?.headers.authorization).toBe(`Bearer ${TOKEN}`);
     expect(full).toEqual({ ...fullFields, mcpServers: { "xiaohongshu-mcp": local(18060) } });
     expect(bare).toEqual({ ...bareFields, greeting: "", icon: "🤖", theme: DEFAULT_ROLE_THEME, mcpServers: {}, scriptTools: [] });
   });
@@ -48,7 +48,7 @@ describe("getAgentRoles", () => {
     ["fakechat20250101", false],
     ["", false],
   ])("model %j is kept: %s", async (model, kept) => {
-    backend.state.agentRoles = [{ id: 7, name: "r", llmConfig: { model, maxTokens: 4096 } }];
+    backend().state.agentRoles = [{ id: 7, name: "r", llmConfig: { model, maxTokens: 4096 } }];
 
     const [role] = await getAgentRoles();
 
@@ -57,7 +57,7 @@ describe("getAgentRoles", () => {
   });
 
   it("answers an empty list when the answer has no data", async () => {
-    backend.script({ path: "/agent/agentRole/active-roles", body: { code: 200, msg: "ok" } });
+    backend().script({ path: "/agent/agentRole/active-roles", body: { code: 200, msg: "ok" } });
     await expect(getAgentRoles()).resolves.toEqual([]);
   });
 });
@@ -101,12 +101,12 @@ describe("buildMcpServers", () => {
 
 describe("available tools and the configuration cache", () => {
   it("answers the empty tools answer when there is no data", async () => {
-    backend.script({ path: "/agent/agentRole/available-tools", body: { code: 200 } });
+    backend().script({ path: "/agent/agentRole/available-tools", body: { code: 200 } });
     await expect(getAvailableTools()).resolves.toEqual({ builtinTools: [], mcpTools: [], presets: [] });
   });
 
   it("caches every tool's config by id, skipping tools without one", async () => {
-    backend.state.availableTools = {
+    backend().state.availableTools = {
       builtinTools: [],
       mcpTools: [
         { id: "xiaohongshu-mcp", config: { type: "http", url: "http://a/mcp" } },
@@ -126,7 +126,7 @@ describe("available tools and the configuration cache", () => {
 
   it("keeps the earlier contents when the cloud fails, without throwing", async () => {
     mcpConfigCache.set("kept", "{}");
-    backend.script({ path: "/agent/agentRole/available-tools", code: 500, message: "服务繁忙" });
+    backend().script({ path: "/agent/agentRole/available-tools", code: 500, message: "服务繁忙" });
 
     await expect(loadMcpConfigCache()).resolves.toBeUndefined();
 
