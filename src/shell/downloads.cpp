@@ -12,14 +12,13 @@
 #include "logger/logger.hpp"
 #include "shell/download_name.hpp"
 #include "shell/gobject_ptr.hpp"
+#include "shell/navigation_policy.hpp"
 
 namespace tol_vane_desktop_lib::shell {
 namespace {
 
 constexpr std::string_view kLogModule = "download";
 constexpr const char* kRecordKey = "tolvane-download";
-// Enough of an address to recognise it; a data: address would otherwise put the whole file in the log.
-constexpr std::size_t kShownAddressBytes = 100;
 
 // What one download has been through, kept on the download object itself.
 struct Record {
@@ -38,17 +37,14 @@ Record& record_of(WebKitDownload* download) {
   return *record;
 }
 
-std::string shown_address(WebKitDownload* download) {
+std::string download_address(WebKitDownload* download) {
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  std::string_view address = uri != nullptr ? uri : "";
-  if (address.starts_with("data:")) address = address.substr(0, address.find(','));
-  if (address.size() <= kShownAddressBytes) return std::string(address);
-  return std::string(address.substr(0, kShownAddressBytes)) + "…";
+  return shown_address(uri != nullptr ? uri : "");
 }
 
 std::string described(WebKitDownload* download, const Record& record) {
-  return record.name.empty() ? shown_address(download) : "\"" + record.name + "\"";
+  return record.name.empty() ? download_address(download) : "\"" + record.name + "\"";
 }
 
 // Creating the file, exclusively, is what claims the name: two downloads of one name at once, or
@@ -113,7 +109,7 @@ void on_finished(WebKitDownload* download, gpointer) {
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   record_of(download);
-  logger::info(kLogModule, "Download started: " + shown_address(download));
+  logger::info(kLogModule, "Download started: " + download_address(download));
   connect(download, "decide-destination", on_decide_destination, nullptr);
   connect(download, "failed", on_failed, nullptr);
   connect(download, "finished", on_finished, nullptr);

@@ -12,6 +12,7 @@
 
 #include "framework/dispatcher.hpp"
 #include "framework/runtime.hpp"
+#include "logger/logger.hpp"
 #include "manifest/main_window.hpp"
 #include "services/event_service.hpp"
 #include "services/desktop/single_instance.hpp"
@@ -22,6 +23,7 @@
 #include "shell/downloads.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/navigation_policy.hpp"
 #include "shell/repaint_tick.hpp"
 #include "shell/scheme.hpp"
 #include "shell/shell_services.hpp"
@@ -34,6 +36,7 @@ namespace tol_vane_desktop_lib::shell {
 namespace {
 
 constexpr const char* kProgramName = "tol-vane-desktop";
+constexpr std::string_view kNavigationLog = "navigation";
 
 std::string random_token() {
   std::random_device device;
@@ -78,6 +81,9 @@ class Shell final : public AppHandle {
 
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  bool is_shell_load(const NavigationRequest& request);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
 
@@ -97,6 +103,8 @@ class Shell final : public AppHandle {
   std::unique_ptr<ShellServices> shell_services_;
   std::unique_ptr<Tray> tray_;
   std::atomic<int> exit_code_{0};
+  // The address of the shell's own load (see is_shell_load) until its answer is let through.
+  std::string shell_load_;
 };
 
 GObjectPtr<WebKitWebContext> Shell::make_web_context() {
@@ -165,6 +173,8 @@ Result<void> Shell::build() {
   shell_services_ = std::make_unique<ShellServices>();
   shell_services_->add_to(router_);
   connect(view_, "load-changed", on_load_changed, this);
+  // The window shows the app and nothing else; see navigation_policy.hpp.
+  connect(view_, "decide-policy", on_decide_policy, this);
 
   // The page starts loading while the tray is set up; the window is shown only after the setup.
   webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(context_.main_window.page)).c_str());
@@ -256,6 +266,55 @@ gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
 
 void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->shell_services_->page_replaced();
+}
+
+gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  NavigationRequest request;
+  WebKitURIRequest* uri_request = nullptr;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    // What frames and resources load is not the window's concern.
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    uri_request = webkit_response_policy_decision_get_request(response);
+    request.step = PolicyStep::TopFrameResponse;
+  } else {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    uri_request = webkit_navigation_action_get_request(action);
+    request.step = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? PolicyStep::NewWindow : PolicyStep::Navigation;
+    request.link_clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  }
+  const char* uri = webkit_uri_request_get_uri(uri_request);
+  request.address = uri != nullptr ? uri : "";
+  request.started_by_shell = shell->is_shell_load(request);
+  const NavigationDecision decided = decide_navigation(request);
+  if (decided == NavigationDecision::Go) return FALSE;  // WebKit's own handling: load, save, or show
+  webkit_policy_decision_ignore(decision);
+  const std::string shown = shown_address(request.address);
+  if (decided == NavigationDecision::Refuse) {
+    logger::warn(kNavigationLog, "Refused to go to " + shown);
+  } else if (auto opened = shell->shell_services_->open_with_desktop(request.address); !opened) {
+    logger::error(kNavigationLog, "Cannot open " + shown + " outside the app: " + opened.error());
+  } else {
+    logger::info(kNavigationLog, "Opened " + shown + " outside the app");
+  }
+  return TRUE;
+}
+
+bool Shell::is_shell_load(const NavigationRequest& request) {
+  if (request.step == PolicyStep::TopFrameResponse) {
+    const bool own = !shell_load_.empty() && request.address == shell_load_;
+    if (own) shell_load_.clear();
+    return own;
+  }
+  // A load the shell starts is the view's address already when WebKit asks about it; one the page
+  // starts is not.
+  const char* shown = webkit_web_view_get_uri(view_);
+  if (request.step != PolicyStep::Navigation || shown == nullptr || request.address != shown) return false;
+  shell_load_ = request.address;
+  return true;
 }
 
 void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
