@@ -51,7 +51,8 @@ AddressKind address_kind(std::string_view address) {
   const std::string scheme = scheme_of(address);
   const std::string_view rest = address.substr(std::min(address.size(), scheme.size() + 1));
   if (scheme == kScheme) {
-    return is_app_origin(std::string(kScheme) + ":" + std::string(rest)) ? AddressKind::App : AddressKind::Refused;
+    return is_app_origin(std::string(kScheme) + ":" + std::string(rest)) ? AddressKind::App
+                                                                         : AddressKind::Refused;
   }
   if (scheme == "about") return is_empty_page(rest) ? AddressKind::App : AddressKind::Refused;
   if (is_one_of(scheme, kWebSchemes) || scheme == "mailto") return AddressKind::Outside;

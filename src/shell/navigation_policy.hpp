@@ -13,10 +13,10 @@ namespace tol_vane_desktop_lib::shell {
 
 // What an address is to the window, whoever asks for it.
 enum class AddressKind {
-  App,       // the app's own pages, and the empty documents a view or a frame starts with
-  Outside,   // http, https and mailto: for the desktop to open
-  SavedOnly, // blob: and data: the page saves files through them; never shown in place of the app
-  Refused,   // anything else: neither shown nor opened
+  App,        // the app's own pages, and the empty documents a view or a frame starts with
+  Outside,    // http, https and mailto: for the desktop to open
+  SavedOnly,  // blob: and data: the page saves files through them; never shown in place of the app
+  Refused,    // anything else: neither shown nor opened
 };
 
 // Schemes are matched in any case.
@@ -24,9 +24,9 @@ AddressKind address_kind(std::string_view address);
 
 // The policy decisions WebKit asks for, as far as they concern where the window goes.
 enum class PolicyStep {
-  Navigation,         // some frame of the view is about to load an address
-  NewWindow,          // the page asks for a second window (target="_blank", window.open)
-  TopFrameResponse,   // the top frame's document has answered
+  Navigation,        // some frame of the view is about to load an address
+  NewWindow,         // the page asks for a second window (target="_blank", window.open)
+  TopFrameResponse,  // the top frame's document has answered
 };
 
 struct NavigationRequest {

@@ -82,6 +82,9 @@ class Shell final : public AppHandle {
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   bool is_shell_load(const NavigationRequest& request);
+  // Once the view has been kept from `address`: hands it to the desktop, or logs the refusal.
+  void carry_out(NavigationDecision decided, std::string_view address);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
@@ -175,6 +178,7 @@ Result<void> Shell::build() {
   connect(view_, "load-changed", on_load_changed, this);
   // The window shows the app and nothing else; see navigation_policy.hpp.
   connect(view_, "decide-policy", on_decide_policy, this);
+  connect(view_, "create", on_create, this);
 
   // The page starts loading while the tray is set up; the window is shown only after the setup.
   webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(context_.main_window.page)).c_str());
@@ -292,15 +296,28 @@ gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   const NavigationDecision decided = decide_navigation(request);
   if (decided == NavigationDecision::Go) return FALSE;  // WebKit's own handling: load, save, or show
   webkit_policy_decision_ignore(decision);
-  const std::string shown = shown_address(request.address);
+  shell->carry_out(decided, request.address);
+  return TRUE;
+}
+
+GtkWidget* Shell::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // window.open asks for the window straight away, without a new-window decision first.
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  NavigationRequest request{.address = uri != nullptr ? uri : "", .step = PolicyStep::NewWindow};
+  const NavigationDecision decided = decide_navigation(request);
+  if (decided != NavigationDecision::Go) static_cast<Shell*>(self)->carry_out(decided, request.address);
+  return nullptr;  // the app has one window
+}
+
+void Shell::carry_out(NavigationDecision decided, std::string_view address) {
+  const std::string shown = shown_address(address);
   if (decided == NavigationDecision::Refuse) {
     logger::warn(kNavigationLog, "Refused to go to " + shown);
-  } else if (auto opened = shell->shell_services_->open_with_desktop(request.address); !opened) {
+  } else if (auto opened = shell_services_->open_with_desktop(address); !opened) {
     logger::error(kNavigationLog, "Cannot open " + shown + " outside the app: " + opened.error());
   } else {
     logger::info(kNavigationLog, "Opened " + shown + " outside the app");
   }
-  return TRUE;
 }
 
 bool Shell::is_shell_load(const NavigationRequest& request) {

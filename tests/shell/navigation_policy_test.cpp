@@ -69,7 +69,9 @@ TEST(NavigationPolicy, EachStepDecidesWhatTheWindowDoes) {
   constexpr auto kResponse = PolicyStep::TopFrameResponse;
   const std::string web = "http://127.0.0.1:18080/a.png";
   const std::vector<DecisionCase> cases = {
-      {"the start page", {"tolvane://localhost/index.html", kNavigation, false, true}, NavigationDecision::Go},
+      {"the start page",
+       {"tolvane://localhost/index.html", kNavigation, false, true},
+       NavigationDecision::Go},
       {"a link within the app", {"tolvane://localhost/chat?id=1", kNavigation, true}, NavigationDecision::Go},
       {"the app's page answering", {"tolvane://localhost/index.html", kResponse}, NavigationDecision::Go},
       {"a link to the web", {web, kNavigation, true}, NavigationDecision::OpenOutside},
@@ -82,7 +84,9 @@ TEST(NavigationPolicy, EachStepDecidesWhatTheWindowDoes) {
       {"a second window for a file", {"file:///etc/passwd", kNewWindow, true}, NavigationDecision::Refuse},
       {"a saved blob:", {"blob:tolvane://localhost/0b1c", kNavigation, true}, NavigationDecision::Go},
       {"a saved data:", {"data:application/pdf;base64,JVBE", kNavigation, true}, NavigationDecision::Go},
-      {"a data: page shown in place of the app", {"data:text/html,<p>x", kResponse}, NavigationDecision::Refuse},
+      {"a data: page shown in place of the app",
+       {"data:text/html,<p>x", kResponse},
+       NavigationDecision::Refuse},
       {"a link to a file", {"file:///etc/passwd", kNavigation, true}, NavigationDecision::Refuse},
       {"a file from a script", {"file:///etc/passwd", kNavigation}, NavigationDecision::Refuse},
       {"a javascript: link", {"javascript:alert(1)", kNavigation, true}, NavigationDecision::Refuse},
@@ -98,7 +102,8 @@ TEST(NavigationPolicy, EachStepDecidesWhatTheWindowDoes) {
 TEST(NavigationPolicy, LoggedAddressesLeaveOutDataAndStayShort) {
   EXPECT_EQ(shell::shown_address("https://example.com/a?b=c"), "https://example.com/a?b=c");
   EXPECT_EQ(shell::shown_address("data:text/html;base64,PHNjcmlwdD4="), "data:text/html;base64");
-  EXPECT_EQ(shell::shown_address("javascript:" + std::string(500, 'x')), "javascript:" + std::string(89, 'x') + "…");
+  EXPECT_EQ(shell::shown_address("javascript:" + std::string(500, 'x')),
+            "javascript:" + std::string(89, 'x') + "…");
 }
 
 }  // namespace
