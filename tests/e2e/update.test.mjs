@@ -2,13 +2,12 @@
 // address the test build is configured with): the page's own silent check a few seconds after
 // start, the interactive check, their dialogs, and the browser opened through a recorded xdg-open.
 import assert from "node:assert/strict";
-import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
-import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, test } from "node:test";
 
 import { invokeOk, keepEvents, makeSandbox, startAppSession } from "./support/app.mjs";
 import { pressKeys, waitForViewable, waitUntilHidden, windowIds } from "./support/desktop.mjs";
+import { recordOpenedAddresses } from "./support/opener.mjs";
 import { eventually, scopeFor, sleep } from "./support/processes.mjs";
 
 const UPDATE_PORT = "18072";
@@ -29,15 +28,9 @@ async function appWithUpdateServer(t, manifest) {
   const server = scope.launch(process.execPath, [SERVER, UPDATE_PORT, JSON.stringify(manifest), "200"], process.env);
   await server.waitForLine(UPDATE_PORT, 10_000);
   const sandbox = await makeSandbox(scope);
-  const bin = join(sandbox.root, "bin");
-  const opened = join(sandbox.root, "opened.txt");
-  await mkdir(bin);
-  await writeFile(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$@" >> '${opened}'\n`);
-  await chmod(join(bin, "xdg-open"), 0o755);
-  sandbox.env.PATH = `${bin}:${sandbox.env.PATH}`;
+  const openedUrls = await recordOpenedAddresses(sandbox);
   const { session } = await startAppSession(scope, sandbox);
   const updateResults = await keepEvents(session, "update-result");
-  const openedUrls = async () => (await readFile(opened, "utf8").catch(() => "")).split("\n").filter(Boolean);
   return { session, openedUrls, updateResults };
 }
 

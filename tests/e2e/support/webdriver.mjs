@@ -68,6 +68,11 @@ export class Session {
     return this.#call("GET", "/title");
   }
 
+  // The handles of the windows the session can see, one for each web view.
+  windowHandles() {
+    return this.#call("GET", "/window/handles");
+  }
+
   async screenshot() {
     return Buffer.from(await this.#call("GET", "/screenshot"), "base64");
   }
@@ -76,6 +81,11 @@ export class Session {
   async findElement(selector) {
     const found = await this.#call("POST", "/element", { using: "css selector", value: selector });
     return Object.values(found)[0];
+  }
+
+  // A click on one element, from findElement, as the user's own: the page may open windows on it.
+  clickElement(element) {
+    return this.#call("POST", `/element/${element}/click`, {});
   }
 
   // A picture of one element, from findElement.
