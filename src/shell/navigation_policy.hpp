@@ -5,7 +5,8 @@
 // WebKitGTK 4.1 does not say whether a navigation is the top frame's or a frame's within the page;
 // only the response does. So a page-started load of a web address that no link click asked for
 // (a frame's `src`, or a script setting `location`) goes on, and is stopped at its response when it
-// turns out to be the top frame's.
+// turns out to be the top frame's. A followed link is stopped at once, even in a frame: the app
+// shows no pages of the web to click through.
 #include <string>
 #include <string_view>
 
