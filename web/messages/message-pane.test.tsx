@@ -1,0 +1,172 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { countChildren, MessagePane } from "./message-pane";
+
+const VISIBLE = 500;
+const ENTRY_HEIGHT = 200;
+
+// jsdom lays nothing out: every element gets a height of one entry per child, a fixed window and a
+// scroll position that stays inside them, as a browser's would.
+const positions = new WeakMap<Element, number>();
+const heightOf = (element: Element) => element.children.length * ENTRY_HEIGHT;
+const clamp = (element: Element, value: number) => Math.max(0, Math.min(value, heightOf(element) - VISIBLE));
+const scrollTo = vi.fn(function (this: Element, options: ScrollToOptions) {
+  positions.set(this, clamp(this, options.top ?? 0));
+});
+const layout: Record<string, PropertyDescriptor> = {
+  scrollHeight: { configurable: true, get: function (this: Element) { return heightOf(this); } },
+  clientHeight: { configurable: true, get: () => VISIBLE },
+  scrollTop: {
+    configurable: true,
+    get: function (this: Element) { return positions.get(this) ?? 0; },
+    set: function (this: Element, value: number) { positions.set(this, clamp(this, value)); },
+  },
+  scrollTo: { configurable: true, writable: true, value: scrollTo },
+};
+const saved = Object.fromEntries(Object.keys(layout).map((key) => [key, Object.getOwnPropertyDescriptor(Element.prototype, key)]));
+
+// Entries are plain rows; `texts` can change without changing how many there are.
+function Conversation({ texts }: { texts: string[] }) {
+  return (
+    <MessagePane>
+      {texts.map((text, index) => (
+        <p key={index}>{text}</p>
+      ))}
+    </MessagePane>
+  );
+}
+
+function show(initial: string[]) {
+  const view = render(<Conversation texts={initial} />);
+  const list = screen.getByRole("log");
+  return {
+    list,
+    scrollUp: (by: number) => fireEvent.scroll(list, { target: { scrollTop: heightOf(list) - VISIBLE - by } }),
+    update: (next: string[]) => view.rerender(<Conversation texts={next} />),
+    unmount: view.unmount,
+  };
+}
+
+const settle = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+const floatingButton = () => screen.queryByRole("button")?.textContent ?? null;
+
+beforeEach(() => {
+  Object.defineProperties(Element.prototype, layout);
+  scrollTo.mockClear();
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  for (const [key, descriptor] of Object.entries(saved)) {
+    if (descriptor) Object.defineProperty(Element.prototype, key, descriptor);
+    else delete (Element.prototype as unknown as Record<string, unknown>)[key];
+  }
+});
+
+describe("MessagePane following new entries", () => {
+  it.each([
+    [150, "stays where it is and says 有新消息", false, "有新消息"],
+    [50, "follows the new entry", true, null],
+  ])("scrolled up %d px, a new entry: %s", (by, _, follows, button) => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    pane.scrollUp(by);
+    settle(50);
+    const before = pane.list.scrollTop;
+
+    pane.update(["a", "b", "c", "d", "e", "f"]);
+    settle(20);
+
+    if (follows) expect(scrollTo).toHaveBeenCalledWith({ top: 6 * ENTRY_HEIGHT, behavior: "smooth" });
+    else expect(scrollTo).not.toHaveBeenCalled();
+    expect(pane.list.scrollTop).toBe(follows ? 6 * ENTRY_HEIGHT - VISIBLE : before);
+    expect(floatingButton()).toBe(button);
+  });
+
+  it("does not scroll while text streams into the last entry", () => {
+    const pane = show(["a", "b", "c"]);
+    for (const text of ["c 1", "c 1 2", "c 1 2 3"]) {
+      pane.update(["a", "b", text]);
+      settle(20);
+    }
+    expect(scrollTo).not.toHaveBeenCalled();
+  });
+
+  it("reads the position once per burst of scroll events, 50 ms after its first", () => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    pane.scrollUp(400);
+    settle(30);
+    pane.scrollUp(450);
+    settle(19);
+    expect(floatingButton()).toBeNull();
+    settle(1);
+    expect(floatingButton()).toBe("回到底部");
+  });
+
+  it("回到底部 and 有新消息 scroll smoothly to the end and go away there", () => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    pane.scrollUp(300);
+    settle(50);
+    pane.update(["a", "b", "c", "d", "e", "f"]);
+    expect(floatingButton()).toBe("有新消息");
+    expect(screen.getByRole("button").className).toContain("animate-pulse");
+
+    fireEvent.click(screen.getByRole("button"));
+    expect(scrollTo).toHaveBeenLastCalledWith({ top: 6 * ENTRY_HEIGHT, behavior: "smooth" });
+    fireEvent.scroll(pane.list);
+    settle(50);
+    expect(floatingButton()).toBeNull();
+  });
+
+  it("reaching the end by scrolling clears 有新消息", () => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    pane.scrollUp(300);
+    settle(50);
+    pane.update(["a", "b", "c", "d", "e", "f"]);
+    pane.scrollUp(0);
+    settle(50);
+    pane.scrollUp(300);
+    settle(50);
+    expect(floatingButton()).toBe("回到底部");
+  });
+
+  it("opens at the end of the conversation without animation", () => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    expect(pane.list.scrollTop).toBe(5 * ENTRY_HEIGHT - VISIBLE);
+    expect(scrollTo).not.toHaveBeenCalled();
+  });
+
+  it("leaves no timer or frame behind when it goes away", () => {
+    const pane = show(["a", "b", "c"]);
+    pane.update(["a", "b", "c", "d"]);
+    fireEvent.scroll(pane.list);
+    expect(vi.getTimerCount()).toBe(2);
+    pane.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe("MessagePane without entries", () => {
+  it.each([
+    ["the default placeholder", undefined, ["没有消息", "开始与智能体进行对话"]],
+    ["the owner's placeholder", { title: "还没有对话" }, ["还没有对话"]],
+    ["nothing when the owner says so", null, []],
+  ])("shows %s", (_, emptyState, texts) => {
+    render(<MessagePane emptyState={emptyState}>{[]}</MessagePane>);
+    expect([...screen.getByRole("log").querySelectorAll("p")].map((p) => p.textContent)).toEqual(texts);
+    expect(screen.queryByRole("button")).toBeNull();
+  });
+});
+
+describe("countChildren", () => {
+  it.each([
+    ["nothing", undefined, 0],
+    ["an empty list", [], 0],
+    ["holes of a condition", [null, false, undefined, ""], 0],
+    ["nested lists", [<p key="1" />, [<p key="2" />, [<p key="3" />]], null], 3],
+    ["one element", <p />, 1],
+  ])("%s counts %d", (_, children, expected) => {
+    expect(countChildren(children)).toBe(expected);
+  });
+});
