@@ -4,7 +4,14 @@ import { memo } from "react";
 
 import type { ErrorEntry as ErrorEntryRecord } from "../agent/conversation/types";
 
-export const ErrorEntry = memo(function ErrorEntry({ entry }: { entry: ErrorEntryRecord }) {
+export interface ErrorEntryProps {
+  entry: ErrorEntryRecord;
+}
+
+// Compared on every streamed delta for every entry of the conversation: one identity check.
+const sameEntry = (previous: ErrorEntryProps, next: ErrorEntryProps) => previous.entry === next.entry;
+
+export const ErrorEntry = memo(function ErrorEntry({ entry }: ErrorEntryProps) {
   return (
     <div className="flex gap-3 px-4 py-2" data-entry={entry.id}>
       <div className="flex size-8 shrink-0 items-center justify-center rounded-full bg-danger-soft text-danger">
@@ -20,4 +27,4 @@ export const ErrorEntry = memo(function ErrorEntry({ entry }: { entry: ErrorEntr
       </div>
     </div>
   );
-});
+}, sameEntry);

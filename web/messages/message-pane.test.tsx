@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { countChildren, MessagePane } from "./message-pane";
+import { MessagePane } from "./message-pane";
 
 const VISIBLE = 500;
 const ENTRY_HEIGHT = 200;
@@ -156,17 +156,5 @@ describe("MessagePane without entries", () => {
     render(<MessagePane emptyState={emptyState}>{[]}</MessagePane>);
     expect([...screen.getByRole("log").querySelectorAll("p")].map((p) => p.textContent)).toEqual(texts);
     expect(screen.queryByRole("button")).toBeNull();
-  });
-});
-
-describe("countChildren", () => {
-  it.each([
-    ["nothing", undefined, 0],
-    ["an empty list", [], 0],
-    ["holes of a condition", [null, false, undefined, ""], 0],
-    ["nested lists", [<p key="1" />, [<p key="2" />, [<p key="3" />]], null], 3],
-    ["one element", <p />, 1],
-  ])("%s counts %d", (_, children, expected) => {
-    expect(countChildren(children)).toBe(expected);
   });
 });

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNo
 
 import { cn } from "../ui/cn";
 import { EmptyState, type EmptyStateProps } from "../ui/empty-state";
+import { flattenChildren, PaneRuns } from "./pane-runs";
 
 // Below this distance from the end the reader counts as following the conversation.
 const BOTTOM_THRESHOLD_PX = 100;
@@ -26,16 +27,6 @@ export interface MessagePaneProps {
   className?: string;
 }
 
-// Runs on every render (each streamed delta re-renders the owner), so it only walks the arrays:
-// no keys, no cloning, unlike Children.count.
-export function countChildren(children: ReactNode): number {
-  if (children === null || children === undefined || typeof children === "boolean" || children === "") return 0;
-  if (!Array.isArray(children)) return 1;
-  let count = 0;
-  for (const child of children as ReactNode[]) count += countChildren(child);
-  return count;
-}
-
 function scrollToEnd(list: HTMLElement, behavior: ScrollBehavior) {
   if (behavior === "smooth" && typeof list.scrollTo === "function") list.scrollTo({ top: list.scrollHeight, behavior });
   else list.scrollTop = list.scrollHeight;
@@ -52,7 +43,10 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
   const frame = useRef<number | undefined>(undefined);
   const shownCount = useRef<number | null>(null);
 
-  const count = countChildren(children);
+  // Each streamed delta re-renders the owner and so this pane: nothing here reads the layout, and
+  // the entries are handed to React in runs that unchanged entries let it skip.
+  const items = flattenChildren(children);
+  const count = items.length;
 
   const checkPosition = useCallback(() => {
     checkTimer.current = undefined;
@@ -108,7 +102,7 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
       <div ref={listRef} role="log" onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto">
         {empty
           ? emptyState && <EmptyState {...emptyState} spacing="lg" className="h-full" />
-          : children}
+          : <PaneRuns items={items} />}
       </div>
       {!empty && !atBottom && (
         <button

@@ -1,0 +1,76 @@
+// Renders a long list of entries in runs of fixed length, so that a render of the owner that changes
+// one entry (a streamed delta) costs React one comparison per run instead of one fiber per entry.
+//
+// A run is skipped only when every element in it would have been skipped anyway: same type, key
+// and ref, and a memo component whose own comparison says its props are equal. Anything else
+// (plain components, texts that changed) renders the run as usual.
+import { cloneElement, isValidElement, memo, type ReactElement, type ReactNode } from "react";
+
+const RUN_LENGTH = 50;
+const MEMO_TYPE = Symbol.for("react.memo");
+
+type Props = Record<string, unknown>;
+interface MemoType {
+  $$typeof?: symbol;
+  compare?: ((previous: Props, next: Props) => boolean) | null;
+}
+
+/** The children as one flat list without holes; keyless elements get their position as key. */
+export function flattenChildren(children: ReactNode, into: ReactNode[] = []): ReactNode[] {
+  if (children === null || children === undefined || typeof children === "boolean" || children === "") return into;
+  if (Array.isArray(children)) {
+    for (const child of children as ReactNode[]) flattenChildren(child, into);
+    return into;
+  }
+  into.push(isValidElement(children) && children.key === null ? cloneElement(children, { key: `:${into.length}` }) : children);
+  return into;
+}
+
+function shallowEqual(previous: Props, next: Props): boolean {
+  if (previous === next) return true;
+  let count = 0;
+  for (const key in previous) {
+    if (!Object.is(previous[key], next[key]) || !(key in next)) return false;
+    count++;
+  }
+  for (const _ in next) count--;
+  return count === 0;
+}
+
+function sameNode(previous: ReactNode, next: ReactNode): boolean {
+  if (previous === next) return true;
+  // Elements only; a text that changed, or anything else, is not the same.
+  if (typeof previous !== "object" || typeof next !== "object" || previous === null || next === null) return false;
+  const a = previous as ReactElement<Props> & { ref?: unknown };
+  const b = next as ReactElement<Props> & { ref?: unknown };
+  if (a.type !== b.type || a.key !== b.key || a.ref !== b.ref) return false;
+  const type = a.type as unknown as MemoType;
+  if (typeof type !== "object" || type === null || type.$$typeof !== MEMO_TYPE) return false;
+  return type.compare ? type.compare(a.props, b.props) : shallowEqual(a.props, b.props);
+}
+
+interface RunProps {
+  items: ReactNode[];
+  start: number;
+  end: number;
+}
+
+function sameRun(previous: RunProps, next: RunProps): boolean {
+  if (previous.start !== next.start || previous.end !== next.end) return false;
+  for (let index = previous.start; index < previous.end; index++) {
+    if (!sameNode(previous.items[index], next.items[index])) return false;
+  }
+  return true;
+}
+
+const Run = memo(function Run({ items, start, end }: RunProps) {
+  return <>{items.slice(start, end)}</>;
+}, sameRun);
+
+export function PaneRuns({ items }: { items: ReactNode[] }) {
+  const runs: ReactNode[] = [];
+  for (let start = 0; start < items.length; start += RUN_LENGTH) {
+    runs.push(<Run key={start} items={items} start={start} end={Math.min(start + RUN_LENGTH, items.length)} />);
+  }
+  return <>{runs}</>;
+}
