@@ -75,11 +75,10 @@ function sameProps(previous: AssistantEntryProps, next: AssistantEntryProps): bo
 }
 
 // Static class names: a long conversation mounts thousands of entries, and merging classes per
-// entry shows in that time. The accent bar is a pseudo-element, one node less per entry.
-const ENTRY_CLASS =
-  "relative px-4 py-2 before:absolute before:bottom-2 before:left-0 before:top-2 before:w-0.5 before:rounded-full before:bg-primary/30";
-const WAITING_ENTRY_CLASS = ENTRY_CLASS + " before:animate-pulse before:bg-primary";
-const BADGE_CLASS = "flex size-6 shrink-0 items-center justify-center overflow-hidden rounded-full";
+// entry shows in that time. The accent bar is the entry's own border; only an entry that is waiting
+// gets an extra, pulsing element over it.
+const ENTRY_CLASS = "relative my-2 ml-1 border-l-2 border-primary/25 px-4";
+const BADGE_CLASS = "mr-2 inline-block size-6 overflow-hidden rounded-full text-center align-middle leading-6";
 
 export const AssistantEntry = memo(function AssistantEntry(props: AssistantEntryProps) {
   const { entry, agentIcon, agentIconBg } = props;
@@ -89,8 +88,9 @@ export const AssistantEntry = memo(function AssistantEntry(props: AssistantEntry
   const name = props.agentName || "Agent";
 
   return (
-    <div {...hoverHandlers} data-entry={entry.id} className={waiting ? WAITING_ENTRY_CLASS : ENTRY_CLASS}>
-      <div className="mb-1 flex items-center gap-2 text-sm font-medium">
+    <div {...hoverHandlers} data-entry={entry.id} className={ENTRY_CLASS}>
+      {waiting && <span aria-hidden className="absolute -left-0.5 inset-y-0 w-0.5 animate-pulse bg-primary" />}
+      <div className="mb-1 text-sm font-medium leading-6">
         <AgentBadge icon={agentIcon} name={name} background={agentIconBg} />
         {name}
         {waiting && <WaitingDots />}
@@ -148,7 +148,7 @@ function Footer({ entry, onStop, onCopy, onRegenerate, onLike, onDislike, onOpen
 
 function WaitingDots() {
   return (
-    <span className="flex items-center gap-0.5" role="status" aria-label="等待回复">
+    <span className="ml-2 inline-flex items-center gap-0.5 align-middle" role="status" aria-label="等待回复">
       {["0ms", "150ms", "300ms"].map((delay) => (
         <span key={delay} className="size-1.5 animate-bounce rounded-full bg-primary/60" style={{ animationDelay: delay }} />
       ))}

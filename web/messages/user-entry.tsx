@@ -28,8 +28,10 @@ export const UserEntry = memo(function UserEntry({ entry }: UserEntryProps) {
   const view = useMemo(() => userEntryView(entry.content), [entry.content]);
   const [hovered, hoverHandlers] = useHover();
   return (
-    // Flat on purpose: a long conversation mounts thousands of these.
-    <div {...hoverHandlers} className="relative flex flex-col items-end gap-2 py-2 pl-[20%] pr-5" data-entry={entry.id}>
+    // Block layout and few boxes on purpose: a long conversation mounts thousands of these. Parts
+    // line up on the right; the bubble is an inline block, so it is as wide as its text.
+    <div {...hoverHandlers} className="relative space-y-2 py-2 pl-[20%] pr-5 text-right" data-entry={entry.id}>
+      {/* First, so that the spacing of the parts does not change when it comes and goes. */}
       {hovered && <StatusIcon status={entry.status} />}
       {view.kind === "action" && <ActionCard title={view.title} subtitle={view.subtitle} />}
       {view.kind === "hot-note" && (
@@ -44,9 +46,13 @@ export const UserEntry = memo(function UserEntry({ entry }: UserEntryProps) {
           {view.noteToken && <NoteTokenCard {...view.noteToken} />}
           {view.bubble !== null && <Bubble text={view.bubble} />}
           <Thumbnails images={view.images} />
-          {view.files.map((part, index) => (
-            <FileCard key={index} part={part} />
-          ))}
+          {view.files.length > 0 && (
+            <div className="flex flex-col items-end gap-2">
+              {view.files.map((part, index) => (
+                <FileCard key={index} part={part} />
+              ))}
+            </div>
+          )}
           {view.chips.length > 0 && (
             <div className="flex flex-wrap justify-end gap-1">
               {view.chips.map((chip) => (
@@ -78,7 +84,7 @@ function StatusIcon({ status }: { status: UserEntryStatus }) {
 
 function Bubble({ text }: { text: string }) {
   return (
-    <div className="whitespace-pre-wrap break-words rounded-2xl rounded-tr-sm bg-primary px-3.5 py-2 text-sm text-primary-foreground">
+    <div className="inline-block max-w-full whitespace-pre-wrap break-words rounded-2xl rounded-tr-sm bg-primary px-3.5 py-2 text-left text-sm text-primary-foreground">
       {text}
     </div>
   );
@@ -86,7 +92,7 @@ function Bubble({ text }: { text: string }) {
 
 function CardShell({ icon: Icon, children }: { icon: LucideIcon; children: ReactNode }) {
   return (
-    <div className="flex w-72 max-w-full items-start gap-3 rounded-xl border bg-card p-3 text-sm shadow-sm">
+    <div className="ml-auto flex w-72 max-w-full items-start gap-3 rounded-xl border bg-card p-3 text-left text-sm shadow-sm">
       <span className="flex size-8 shrink-0 items-center justify-center rounded-lg bg-accent text-accent-foreground">
         <Icon className="size-4" aria-hidden />
       </span>
