@@ -21,6 +21,7 @@ const DEFAULT_EMPTY_STATE: MessagePaneEmptyState = {
 };
 
 export interface MessagePaneProps {
+  /** The entries, keyed; keys must be unique across the whole list, nested lists included. */
   children?: ReactNode;
   /** What to show without entries; null shows nothing. */
   emptyState?: MessagePaneEmptyState | null;

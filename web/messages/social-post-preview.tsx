@@ -17,7 +17,7 @@ export function SocialPostPreview({ post }: { post: Fields }) {
       <div className="w-64 shrink-0 overflow-hidden rounded-[1.5rem] border-4 border-foreground/80 bg-card shadow-md">
         <div className="relative aspect-[3/4] bg-muted">
           {images[0] && <img src={images[0]} alt={text(post.title)} className="size-full object-cover" />}
-          {images.length > 1 && (
+          {images.length > 0 && (
             <div className="absolute bottom-2 left-0 right-0 flex justify-center gap-1">
               {images.map((url, index) => (
                 <span key={url + index} className={index === 0 ? "size-1.5 rounded-full bg-white" : "size-1.5 rounded-full bg-white/50"} />

@@ -3,7 +3,7 @@ import { memo, useCallback, useMemo, useState } from "react";
 
 import { createImageTask } from "../images/image-tasks";
 import { useImageGenerationStore } from "../images/image-generation-store";
-import { ImageGallery } from "./image-gallery";
+import { ImageGallery, type ImageGalleryProps } from "./image-gallery";
 import { ProductCards } from "./product-cards";
 import { SocialPostPreview } from "./social-post-preview";
 import { galleryItems, galleryPrompt, redrawTask, toolResultKind } from "./tool-result-kind";
@@ -15,7 +15,7 @@ export interface ToolResultRendererProps {
   toolCallId?: string;
   input: Fields;
   output: unknown;
-  onUseImage?: (url: string) => void;
+  onUseImage?: ImageGalleryProps["onUseImage"];
 }
 
 export const ToolResultRenderer = memo(function ToolResultRenderer({ toolName, toolCallId, input, output, onUseImage }: ToolResultRendererProps) {
