@@ -17,14 +17,25 @@ interface MemoType {
 
 /** The children as one flat list without holes; keyless elements get their position as key. */
 export function flattenChildren(children: ReactNode, into: ReactNode[] = []): ReactNode[] {
-  if (children === null || children === undefined || typeof children === "boolean" || children === "") return into;
-  if (Array.isArray(children)) {
-    for (const child of children as ReactNode[]) flattenChildren(child, into);
-    return into;
-  }
-  into.push(isValidElement(children) && children.key === null ? cloneElement(children, { key: `:${into.length}` }) : children);
+  if (Array.isArray(children)) flattenList(children as ReactNode[], into);
+  else if (!isHole(children)) into.push(withKey(children, into.length));
   return into;
 }
+
+// Called for every entry on every render of the owner, so a plain loop without a call per leaf.
+function flattenList(list: ReactNode[], into: ReactNode[]) {
+  for (let index = 0; index < list.length; index++) {
+    const child = list[index];
+    if (isHole(child)) continue;
+    if (Array.isArray(child)) flattenList(child as ReactNode[], into);
+    else into.push(typeof child === "object" && (child as { key?: unknown }).key === null ? withKey(child, into.length) : child);
+  }
+}
+
+const isHole = (child: ReactNode) => child === null || child === undefined || typeof child === "boolean" || child === "";
+
+const withKey = (child: ReactNode, position: number): ReactNode =>
+  isValidElement(child) && child.key === null ? cloneElement(child, { key: `:${position}` }) : child;
 
 function shallowEqual(previous: Props, next: Props): boolean {
   if (previous === next) return true;
