@@ -76,8 +76,9 @@ function sameProps(previous: AssistantEntryProps, next: AssistantEntryProps): bo
 
 // Static class names: a long conversation mounts thousands of entries, and merging classes per
 // entry shows in that time. The accent bar is the entry's own border; only an entry that is waiting
-// gets an extra, pulsing element over it.
-const ENTRY_CLASS = "relative my-2 ml-1 border-l-2 border-primary/25 px-4";
+// gets an extra, pulsing element over it. The bottom padding is the footer's place, so that the list
+// does not move when it comes and goes.
+const ENTRY_CLASS = "relative my-2 ml-1 border-l-2 border-primary/25 px-4 pb-8";
 const BADGE_CLASS = "mr-2 inline-block size-6 overflow-hidden rounded-full text-center align-middle leading-6";
 
 export const AssistantEntry = memo(function AssistantEntry(props: AssistantEntryProps) {
@@ -128,7 +129,7 @@ function AgentBadge({ icon, name, background }: { icon?: string; name: string; b
 function Footer({ entry, onStop, onCopy, onRegenerate, onLike, onDislike, onOpenAsDraft }: AssistantEntryProps) {
   const busy = entry.status !== "completed";
   return (
-    <div className="mt-1 flex h-7 items-center gap-1">
+    <div className="absolute bottom-0.5 left-3 flex h-7 items-center gap-1">
       {busy && onStop && <FooterButton icon={<Square />} label="停止" onClick={onStop} />}
       {onCopy && <FooterButton icon={<Copy />} label="复制" onClick={() => onCopy(replyText(entry), entry)} />}
       {!busy && onRegenerate && <FooterButton icon={<RefreshCw />} label="重新生成" onClick={() => onRegenerate(entry)} />}
