@@ -6,7 +6,7 @@ import { mkdir, mkdtemp, readFile, rm, stat } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve, sep } from "node:path";
+import { basename, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { startCloudBackend } from "../../fakes/cloud-backend.mjs";
@@ -66,7 +66,29 @@ async function buildPage(outDir, cloudOrigin) {
   });
 }
 
-// A page of a test's own (a folder with index.html whose scripts import from web/) built into
+// The one page every fixture runs in: its main.tsx in an empty root, under the folder's name.
+function fixturePage(entryDir) {
+  const page = join(entryDir, "index.html");
+  const html = `<!doctype html>
+<html lang="zh-CN">
+  <head>
+    <meta charset="UTF-8" />
+    <title>${basename(entryDir)}</title>
+  </head>
+  <body>
+    <div id="root"></div>
+    <script type="module" src="./main.tsx"></script>
+  </body>
+</html>
+`;
+  return {
+    name: "tolvane:fixture-page",
+    resolveId: (id) => (id === page ? page : null),
+    load: (id) => (id === page ? html : null),
+  };
+}
+
+// A page of a test's own (a folder with main.tsx whose imports reach into web/) built into
 // `outDir` with the page's Vite; React resolves to the page's one copy, wherever the importer sits.
 // A fixture that imports the page's style sheet gets its Tailwind classes too (its own CSS names
 // the folders to scan with @source, as the fixture sits outside web/).
@@ -76,12 +98,12 @@ export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0
   await build({
     configFile: false,
     root: entryDir,
-    plugins: [tailwindcss()],
+    plugins: [fixturePage(entryDir), tailwindcss()],
     logLevel: "warn",
     define: { __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin) },
     esbuild: { jsx: "automatic" },
     resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
-    build: { outDir, emptyOutDir: true },
+    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(entryDir, "index.html") } },
   });
 }
 
