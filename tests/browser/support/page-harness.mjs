@@ -2,6 +2,7 @@
 // folder against a fake cloud, a loopback server with the history fallback of the app's own
 // scheme, the bridge stand-in in every page, and the fake memory service on its fixed port.
 import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import { mkdir, mkdtemp, readFile, rm, stat } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
@@ -66,9 +67,11 @@ async function buildPage(outDir, cloudOrigin) {
   });
 }
 
-// The one page every fixture runs in: its main.tsx in an empty root, under the folder's name.
+// The page a fixture runs in when it brings none of its own: its main.tsx in an empty root, under
+// the folder's name.
 function fixturePage(entryDir) {
   const page = join(entryDir, "index.html");
+  if (existsSync(page)) return null;
   const html = `<!doctype html>
 <html lang="zh-CN">
   <head>
