@@ -1,0 +1,139 @@
+// The message list benchmark's page. window.__bench runs one measurement per page load:
+//   stream({ history, deltas, perFrame }): a conversation with `history` stored messages is loaded
+//     through `useAgent` (an in-page client answers its requests), a message is sent, and `deltas`
+//     text deltas are emitted into the answer, `perFrame` per animation frame, each in a task of its
+//     own as socket messages arrive; answers the frame timestamps and the total time.
+//   firstDisplay({ variant, count }): `count` entries mounted at once, through the entry components
+//     ("entries") or as plain paragraphs of the same texts ("plain"); answers the time to commit and
+//     to the first frame painted after it.
+import { useLayoutEffect } from "react";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+
+import type { MessageContent, RemoteClient } from "../../../web/agent-client/types";
+import { convertHistory } from "../../../web/agent/conversation/convert-history";
+import { createScriptedClient } from "../../../web/agent/conversation/testing/scripted-client";
+import { useAgent } from "../../../web/agent/conversation/use-agent";
+import { ConversationView } from "../../../tests/browser/fixtures/message-list/conversation-view";
+import { historyOf, streamPieces, textsOf } from "./texts";
+import "./styles.css";
+
+const IMAGE_ID = "img_bench";
+const root = createRoot(document.getElementById("root")!);
+
+// What the last commit showed.
+const live = { entries: 0, streamed: 0, send: null as null | ((content: MessageContent) => Promise<void>) };
+
+function StreamedConversation({ client }: { client: RemoteClient }) {
+  const agent = useAgent(client, IMAGE_ID);
+  useLayoutEffect(() => {
+    live.entries = agent.conversations.length;
+    live.streamed = agent.streamingText.length;
+    live.send = agent.send;
+  });
+  return (
+    <div className="flex h-screen flex-col bg-background">
+      <ConversationView conversations={agent.conversations} streamingText={agent.streamingText} currentTextBlockId={agent.currentTextBlockId} />
+    </div>
+  );
+}
+
+const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+
+// After the frame that follows: the frame's paint has been done by then.
+const afterNextPaint = () =>
+  new Promise<void>((resolve) =>
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(0);
+    }),
+  );
+
+async function until(what: string, check: () => boolean, timeLimitMs = 60_000) {
+  const deadline = performance.now() + timeLimitMs;
+  while (!check()) {
+    if (performance.now() > deadline) throw new Error(`${what} did not happen within ${timeLimitMs} ms`);
+    await nextFrame();
+  }
+}
+
+async function stream({ history, deltas, perFrame }: { history: number; deltas: number; perFrame: number }) {
+  const messages = historyOf(history);
+  const loaded = convertHistory(messages).conversations.length;
+  const scripted = createScriptedClient({
+    image_messages_request: () => ({ messages }),
+    message_send_request: () => ({ agentId: "agent_bench", imageId: IMAGE_ID }),
+  });
+  root.render(<StreamedConversation client={scripted.client} />);
+  // The hook asks for the history once it has switched to the conversation; sending before that
+  // would be undone by the switch.
+  await until("the history to be asked for", () => scripted.requestsOf("image_messages_request").length > 0);
+  await until("the history to show", () => live.entries === loaded && live.send !== null);
+  await live.send!("再按这个思路写一篇完整的笔记");
+  scripted.emit("conversation_start", IMAGE_ID);
+  scripted.emit("conversation_thinking", IMAGE_ID);
+  scripted.emit("message_start", IMAGE_ID, { messageId: "msg_streamed" });
+  scripted.emit("conversation_responding", IMAGE_ID);
+  await until("the answer's entry to show", () => live.entries === loaded + 2);
+  // Whatever the mount left to do (images, fonts, the first scroll) settles first.
+  for (let i = 0; i < 30; ++i) await nextFrame();
+
+  const pieces = streamPieces(deltas);
+  const length = pieces.reduce((sum, piece) => sum + piece.length, 0);
+  const channel = new MessageChannel();
+  let emitted = 0;
+  channel.port1.onmessage = () => scripted.emit("text_delta", IMAGE_ID, { text: pieces[emitted++]! });
+  const frames: number[] = [];
+  const started = performance.now();
+  await new Promise<void>((resolve) => {
+    let posted = 0;
+    const frame = (time: number) => {
+      frames.push(time);
+      if (emitted === pieces.length && live.streamed === length) return resolve();
+      for (let i = 0; i < perFrame && posted < pieces.length; ++i, ++posted) channel.port2.postMessage(0);
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  return { frames, totalMs: performance.now() - started, entries: live.entries, characters: length };
+}
+
+async function firstDisplay({ variant, count }: { variant: "entries" | "plain"; count: number }) {
+  const messages = historyOf(count);
+  const conversations = convertHistory(messages).conversations;
+  const texts = textsOf(messages);
+  const view =
+    variant === "entries" ? (
+      <div className="flex h-screen flex-col bg-background">
+        <ConversationView conversations={conversations} streamingText="" currentTextBlockId={null} />
+      </div>
+    ) : (
+      <div className="h-screen overflow-y-auto bg-background">
+        {texts.map((text, index) => (
+          <p key={index}>{text}</p>
+        ))}
+      </div>
+    );
+  // The first Chinese text a page lays out pays for finding its fonts; neither variant should.
+  flushSync(() => root.render(<p className="bg-background">{texts.slice(0, 20).join("\n")}</p>));
+  await afterNextPaint();
+  flushSync(() => root.render(null));
+  await afterNextPaint();
+  const started = performance.now();
+  flushSync(() => root.render(view));
+  const commitMs = performance.now() - started;
+  // Style and layout, forced here so that the figure shows apart from the paint that follows.
+  void document.body.getBoundingClientRect();
+  const layoutMs = performance.now() - started;
+  await afterNextPaint();
+  const paintMs = performance.now() - started;
+  return { commitMs, layoutMs, paintMs, entries: variant === "entries" ? conversations.length : texts.length, nodes: document.getElementsByTagName("*").length };
+}
+
+declare global {
+  interface Window {
+    __bench: { stream: typeof stream; firstDisplay: typeof firstDisplay };
+  }
+}
+window.__bench = { stream, firstDisplay };

@@ -1,0 +1,149 @@
+// The message list benchmark in Debian's Chromium, headless, with the browser tests' launch flags.
+// Builds the page in page/ and measures, in rounds that alternate the variants:
+//   streaming: 10,000 text deltas (a few per animation frame) into the last answer of a 2,000-entry
+//     conversation, and the same stream into a conversation holding only its question and answer;
+//     frame times from requestAnimationFrame timestamps (p50, p95) and the total time.
+//   first display: 2,000 entries mounted through the entry components, against the same texts as
+//     2,000 plain paragraphs; the time to the first frame painted after mounting.
+// Prints medians over the rounds, each figure beside its floor, and the ratios with their targets.
+// Not a test: it runs by hand (see README.md), never in CI.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+import { buildEntry, CHROMIUM_ARGS, startPageServer } from "../../tests/browser/support/page-harness.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+const { chromium } = createRequire(path.join(repo, "web", "package.json"))("playwright-core");
+
+const STREAM_TARGET = 1.5;
+const DISPLAY_TARGET = 4;
+
+function parseOptions(argv) {
+  const options = { rounds: 3, displayRounds: 5, entries: 2000, deltas: 10_000, perFrame: 4, only: null, json: null };
+  for (let i = 0; i < argv.length; ++i) {
+    const [key, inline] = argv[i].split(/=(.*)/s);
+    const value = () => (inline !== undefined ? inline : argv[++i]);
+    switch (key) {
+      case "--rounds": options.rounds = Number(value()); break;
+      case "--display-rounds": options.displayRounds = Number(value()); break;
+      case "--entries": options.entries = Number(value()); break;
+      case "--deltas": options.deltas = Number(value()); break;
+      case "--per-frame": options.perFrame = Number(value()); break;
+      case "--only": options.only = value(); break;
+      case "--json": options.json = value(); break;
+      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--display-rounds N] [--entries N] [--deltas N] [--per-frame N] [--only stream|display] [--json file]`);
+    }
+  }
+  return options;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+};
+
+// One measurement on a freshly loaded page.
+async function measure(context, origin, run, argument) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  try {
+    await page.goto(origin);
+    await page.waitForFunction(() => window.__bench !== undefined);
+    const result = await page.evaluate(([name, value]) => window.__bench[name](value), [run, argument]);
+    if (errors.length > 0) throw errors[0];
+    return result;
+  } finally {
+    await page.close();
+  }
+}
+
+function streamFigures(result) {
+  const gaps = result.frames.slice(1).map((time, i) => time - result.frames[i]);
+  return { p50: percentile(gaps, 50), p95: percentile(gaps, 95), totalMs: result.totalMs, frames: gaps.length, entries: result.entries, characters: result.characters };
+}
+
+async function main() {
+  const options = parseOptions(process.argv.slice(2));
+  const dist = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-messages-bench-"));
+  let server;
+  let browser;
+  try {
+    process.stderr.write("building the page\n");
+    await buildEntry(path.join(here, "page"), dist);
+    server = await startPageServer(dist);
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
+    const results = { stream: { long: [], short: [] }, display: { entries: [], plain: [] } };
+
+    if (options.only !== "display") {
+      const variants = { long: options.entries - 2, short: 0 };
+      for (let round = 0; round < options.rounds; ++round) {
+        const order = round % 2 === 0 ? ["long", "short"] : ["short", "long"];
+        for (const variant of order) {
+          const figures = streamFigures(await measure(context, origin, "stream", { history: variants[variant], deltas: options.deltas, perFrame: options.perFrame }));
+          results.stream[variant].push(figures);
+          process.stderr.write(`stream ${round + 1}/${options.rounds} ${variant.padEnd(5)} ${figures.entries} entries  p50 ${figures.p50.toFixed(1)} ms  p95 ${figures.p95.toFixed(1)} ms  total ${(figures.totalMs / 1000).toFixed(1)} s\n`);
+        }
+      }
+    }
+    if (options.only !== "stream") {
+      for (let round = 0; round < options.displayRounds; ++round) {
+        const order = round % 2 === 0 ? ["entries", "plain"] : ["plain", "entries"];
+        for (const variant of order) {
+          const figures = await measure(context, origin, "firstDisplay", { variant, count: options.entries });
+          results.display[variant].push(figures);
+          process.stderr.write(`display ${round + 1}/${options.displayRounds} ${variant.padEnd(7)} commit ${figures.commitMs.toFixed(0)} ms  layout ${figures.layoutMs.toFixed(0)} ms  paint ${figures.paintMs.toFixed(0)} ms  ${figures.nodes} elements\n`);
+        }
+      }
+    }
+
+    const version = browser.version();
+    console.log(`\nmessage list, Chromium ${version} headless, 1280 x 800`);
+    if (options.only !== "display") {
+      const of = (variant, key) => median(results.stream[variant].map((figures) => figures[key]));
+      const sample = results.stream.long[0];
+      console.log(`streaming ${options.deltas} deltas (${sample.characters} characters), ${options.perFrame} per frame, median of ${options.rounds} rounds`);
+      console.log(`${"".padEnd(40)}${"p50".padStart(9)}${"p95".padStart(9)}${"total".padStart(10)}`);
+      const row = (title, variant) => `${title.padEnd(40)}${of(variant, "p50").toFixed(1).padStart(6)} ms${of(variant, "p95").toFixed(1).padStart(6)} ms${(of(variant, "totalMs") / 1000).toFixed(1).padStart(8)} s`;
+      console.log(row(`${sample.entries} entries`, "long"));
+      console.log(row(`floor: ${results.stream.short[0].entries} entries (question and answer)`, "short"));
+      const ratio = of("long", "p95") / of("short", "p95");
+      console.log(`p95(${sample.entries}) / p95(${results.stream.short[0].entries}) = ${ratio.toFixed(2)}x, target <= ${STREAM_TARGET}x ${ratio <= STREAM_TARGET ? "met" : "MISSED"}; total ${(of("long", "totalMs") / of("short", "totalMs")).toFixed(2)}x`);
+    }
+    if (options.only !== "stream") {
+      const of = (variant, key) => median(results.display[variant].map((figures) => figures[key]));
+      console.log(`first display of ${options.entries} entries, median of ${options.displayRounds} rounds`);
+      console.log(`${"".padEnd(40)}${"commit".padStart(10)}${"layout".padStart(10)}${"paint".padStart(10)}`);
+      const row = (title, variant) =>
+        `${title.padEnd(40)}${["commitMs", "layoutMs", "paintMs"].map((key) => `${of(variant, key).toFixed(0).padStart(7)} ms`).join("")}`;
+      console.log(row("entry components", "entries"));
+      console.log(row("floor: plain paragraphs", "plain"));
+      const ratio = of("entries", "paintMs") / of("plain", "paintMs");
+      console.log(`entries / paragraphs = ${ratio.toFixed(2)}x, target <= ${DISPLAY_TARGET}x ${ratio <= DISPLAY_TARGET ? "met" : "MISSED"}`);
+    }
+    if (options.json) fs.writeFileSync(options.json, JSON.stringify({ options, results }, null, 2));
+  } finally {
+    await browser?.close();
+    if (server) {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    }
+    fs.rmSync(dist, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  process.exitCode = 1;
+  console.error(error.stack || String(error));
+});
