@@ -23,7 +23,7 @@ const STREAM_TARGET = 1.5;
 const DISPLAY_TARGET = 4;
 
 function parseOptions(argv) {
-  const options = { rounds: 3, displayRounds: 5, entries: 2000, deltas: 10_000, perFrame: 4, only: null, json: null };
+  const options = { rounds: 3, displayRounds: 5, entries: 2000, deltas: 10_000, perFrame: 4, only: null, profile: false, json: null };
   for (let i = 0; i < argv.length; ++i) {
     const [key, inline] = argv[i].split(/=(.*)/s);
     const value = () => (inline !== undefined ? inline : argv[++i]);
@@ -34,8 +34,9 @@ function parseOptions(argv) {
       case "--deltas": options.deltas = Number(value()); break;
       case "--per-frame": options.perFrame = Number(value()); break;
       case "--only": options.only = value(); break;
+      case "--profile": options.profile = true; break;
       case "--json": options.json = value(); break;
-      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--display-rounds N] [--entries N] [--deltas N] [--per-frame N] [--only stream|display] [--json file]`);
+      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--display-rounds N] [--entries N] [--deltas N] [--per-frame N] [--only stream|display] [--profile] [--json file]`);
     }
   }
   return options;
@@ -69,7 +70,7 @@ async function measure(context, origin, run, argument) {
 
 function streamFigures(result) {
   const gaps = result.frames.slice(1).map((time, i) => time - result.frames[i]);
-  return { p50: percentile(gaps, 50), p95: percentile(gaps, 95), totalMs: result.totalMs, frames: gaps.length, entries: result.entries, characters: result.characters };
+  return { p50: percentile(gaps, 50), p95: percentile(gaps, 95), totalMs: result.totalMs, frames: gaps.length, entries: result.entries, characters: result.characters, renders: result.renders };
 }
 
 async function main() {
@@ -79,12 +80,24 @@ async function main() {
   let browser;
   try {
     process.stderr.write("building the page\n");
-    await buildEntry(path.join(here, "page"), dist);
+    // Profiling reads component names, which minifying would take away.
+    await buildEntry(path.join(here, "page"), dist, { minify: !options.profile });
     server = await startPageServer(dist);
-    const origin = `http://127.0.0.1:${server.address().port}`;
+    const origin = `http://127.0.0.1:${server.address().port}${options.profile ? "/?profile" : ""}`;
     browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
     const results = { stream: { long: [], short: [] }, display: { entries: [], plain: [] } };
+
+    if (options.profile) {
+      // Renders per commit while the text streams: which components a delta makes render.
+      for (const variant of ["long", "short"]) {
+        const { renders, entries } = streamFigures(await measure(context, origin, "stream", { history: variant === "long" ? options.entries - 2 : 0, deltas: options.deltas, perFrame: options.perFrame }));
+        const { commits, ...counts } = renders;
+        console.log(`\n${entries} entries: ${commits} commits while streaming; renders per commit by component`);
+        for (const [name, count] of Object.entries(counts).sort((a, b) => b[1] - a[1])) console.log(`  ${name.padEnd(32)}${(count / commits).toFixed(2).padStart(9)}`);
+      }
+      return;
+    }
 
     if (options.only !== "display") {
       const variants = { long: options.entries - 2, short: 0 };

@@ -6,6 +6,9 @@
 //   firstDisplay({ variant, count }): `count` entries mounted at once, through the entry components
 //     ("entries") or as plain paragraphs of the same texts ("plain"); answers the time to commit and
 //     to the first frame painted after it.
+// With ?profile in the address, stream() also answers how often each component rendered while
+// the text streamed (see render-count.ts).
+import { renderCounts } from "./render-count";
 import { useLayoutEffect } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -86,6 +89,7 @@ async function stream({ history, deltas, perFrame }: { history: number; deltas: 
   channel.port1.onmessage = () => scripted.emit("text_delta", IMAGE_ID, { text: pieces[emitted++]! });
   const frames: number[] = [];
   const started = performance.now();
+  renderCounts.counting = true;
   await new Promise<void>((resolve) => {
     let posted = 0;
     const frame = (time: number) => {
@@ -96,7 +100,10 @@ async function stream({ history, deltas, perFrame }: { history: number; deltas: 
     };
     requestAnimationFrame(frame);
   });
-  return { frames, totalMs: performance.now() - started, entries: live.entries, characters: length };
+  const totalMs = performance.now() - started;
+  renderCounts.counting = false;
+  const renders = { commits: renderCounts.commits, ...Object.fromEntries(renderCounts.renders) };
+  return { frames, totalMs, entries: live.entries, characters: length, renders };
 }
 
 async function firstDisplay({ variant, count }: { variant: "entries" | "plain"; count: number }) {
