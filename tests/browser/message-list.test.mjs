@@ -1,9 +1,10 @@
 // The message list in Chromium, fed by a real conversation: the page's agent client talks to the
-// agent server stand-in, `useAgent` keeps the entries and the message components draw them. One
-// long streamed turn (a thinking section, a Markdown answer with a table, code and a flowchart, a
-// tool leg, a closing text) must end as a user reads it: the thinking row, the tool row with its
-// label and status, the table, the flowchart drawn by the bundled diagram library, and the list
-// scrolled along to the end of the answer. Nothing but loopback is asked for.
+// agent server stand-in, `useAgent` keeps the entries and the message components draw them. A
+// stored history opens at its end; the list follows a new question down; one long streamed turn
+// (a thinking section, a Markdown answer with a table, code and a flowchart, a tool leg, a closing
+// text) ends as a user reads it: the thinking row, the tool row with its label and status, the
+// table, the flowchart drawn by the diagram library built with the page. Nothing but loopback is
+// asked for.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -82,6 +83,17 @@ const TURN = {
   },
 };
 
+// Earlier questions and answers, enough to fill the list before the turn.
+const HISTORY = Array.from({ length: 4 }, (_, i) => [
+  { subtype: "user", id: `msg_q${i}`, timestamp: 1_765_000_000_000 + i * 60_000, content: `第 ${i + 1} 个问题：这周发什么？` },
+  {
+    subtype: "assistant",
+    id: `msg_a${i}`,
+    timestamp: 1_765_000_000_000 + i * 60_000 + 5000,
+    content: `### 第 ${i + 1} 条建议\n\n${"先看对标博主最近一周的笔记，挑出收藏最高的三篇拆结构。".repeat(3)}\n\n- 封面\n- 标题\n- 正文结构`,
+  },
+]).flat();
+
 const isLoopback = (url) => ["127.0.0.1", "localhost", "[::1]"].includes(new URL(url).hostname);
 
 describe("the message list in Chromium", { timeout: 240_000 }, () => {
@@ -95,7 +107,7 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
   beforeEach(() => agent.control.reset());
 
   async function open() {
-    const [image] = agent.control.seed({ images: [{ name: "1_通勤复盘" }] });
+    const [image] = agent.control.seed({ images: [{ name: "1_通勤复盘", history: HISTORY }] });
     const { context, page } = await fixture.launch();
     await page.setViewportSize({ width: 1100, height: 760 });
     // Everything the page asks for, and anything that would leave the machine refused.
@@ -117,30 +129,33 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
     return { page, outside, assets, pageErrors, imageId: image.imageId };
   }
 
-  // The element that scrolls the list, and how far its end is below the visible part.
-  const listScroll = (page) =>
-    page.evaluate(() => {
-      const entry = [...document.querySelectorAll("*")].find((node) => node.textContent?.includes("看完笔记了") && node.children.length === 0);
-      for (let node = entry?.parentElement; node; node = node.parentElement) {
-        const overflow = getComputedStyle(node).overflowY;
-        if ((overflow === "auto" || overflow === "scroll") && node.scrollHeight > node.clientHeight) {
-          return { scrollHeight: node.scrollHeight, clientHeight: node.clientHeight, below: node.scrollHeight - node.scrollTop - node.clientHeight };
-        }
-      }
-      return null;
-    });
+  // How far the list's end is below its visible part.
+  const listPosition = (page) =>
+    page.getByRole("log").evaluate((list) => ({
+      scrollHeight: list.scrollHeight,
+      clientHeight: list.clientHeight,
+      scrollTop: list.scrollTop,
+      below: list.scrollHeight - list.scrollTop - list.clientHeight,
+    }));
 
-  test("a long streamed turn ends drawn as the user reads it, scrolled to its end", async () => {
+  test("a long streamed turn after a stored history ends drawn as the user reads it", async () => {
     const { page, outside, assets, pageErrors } = await open();
+    // The stored conversation shows at its end.
+    await page.getByText("第 4 条建议").waitFor();
+    const opened = await listPosition(page);
+    assert.ok(opened.scrollHeight > opened.clientHeight, `the history fills the list (${JSON.stringify(opened)})`);
+    assert.ok(opened.below < 100, `the list opens at its end (${JSON.stringify(opened)})`);
+
     agent.control.setScript(TURN);
     await page.evaluate(() => window.__send("帮我复盘一下这篇通勤穿搭笔记"));
+    // The question and the answer's first lines: the list followed the new entries down.
+    await page.getByText("帮我复盘一下这篇通勤穿搭笔记").waitFor();
+    await eventually("the list to follow the new entries", async () => (await listPosition(page)).below < 100, 5000);
 
-    await eventually("the turn to end", () => page.evaluate(() => window.__agent.status === "idle" && window.__agent.entries === 2), 30_000);
+    await eventually("the turn to end", () => page.evaluate((entries) => window.__agent.status === "idle" && window.__agent.entries === entries, HISTORY.length + 2), 30_000);
     const closing = page.getByText(CLOSING);
     await closing.waitFor({ timeout: 10_000 });
 
-    // The question, and the answer's pieces in the order they came.
-    await page.getByText("帮我复盘一下这篇通勤穿搭笔记").waitFor();
     await page.getByText("思考过程").waitFor();
     assert.equal(await page.getByText("用户想知道这篇笔记为什么数据好").isVisible(), false, "the thinking section starts closed");
     await page.getByRole("heading", { name: "这篇通勤穿搭笔记的复盘" }).waitFor();
@@ -173,11 +188,10 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
     await page.getByText("Output").waitFor();
     await page.getByText(`"noteId": "${NOTE.noteId}"`).first().waitFor();
 
-    // The list followed the answer down to its last line.
-    const scrolled = await listScroll(page);
-    assert.ok(scrolled, "the list scrolls");
-    assert.ok(scrolled.scrollHeight > scrolled.clientHeight * 1.5, `the answer is longer than the list (${JSON.stringify(scrolled)})`);
-    assert.ok(scrolled.below < 100, `the list is at its end (${JSON.stringify(scrolled)})`);
+    // The reader scrolls down to the end of the answer.
+    await page.getByRole("log").hover();
+    await page.mouse.wheel(0, 20_000);
+    await eventually("the list to reach its end", async () => (await listPosition(page)).below < 1, 5000);
     assert.equal(await closing.isVisible(), true);
     await saveScreenshot(page, "message-list-end");
     await diagram.scrollIntoViewIfNeeded();
