@@ -84,13 +84,13 @@ const TURN = {
 };
 
 // Earlier questions and answers, enough to fill the list before the turn.
-const HISTORY = Array.from({ length: 4 }, (_, i) => [
+const HISTORY = Array.from({ length: 6 }, (_, i) => [
   { subtype: "user", id: `msg_q${i}`, timestamp: 1_765_000_000_000 + i * 60_000, content: `第 ${i + 1} 个问题：这周发什么？` },
   {
     subtype: "assistant",
     id: `msg_a${i}`,
     timestamp: 1_765_000_000_000 + i * 60_000 + 5000,
-    content: `### 第 ${i + 1} 条建议\n\n${"先看对标博主最近一周的笔记，挑出收藏最高的三篇拆结构。".repeat(3)}\n\n- 封面\n- 标题\n- 正文结构`,
+    content: `### 第 ${i + 1} 条建议\n\n${"先看对标博主最近一周的笔记，挑出收藏最高的三篇拆结构。".repeat(4)}\n\n- 封面\n- 标题\n- 正文结构`,
   },
 ]).flat();
 
@@ -138,19 +138,29 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
       below: list.scrollHeight - list.scrollTop - list.clientHeight,
     }));
 
+  // Whether the element lies whole within the list's visible part.
+  const inView = (page, locator) =>
+    locator.evaluate((element) => {
+      const list = element.closest('[role="log"]').getBoundingClientRect();
+      const box = element.getBoundingClientRect();
+      return box.top >= list.top && box.bottom <= list.bottom;
+    });
+
   test("a long streamed turn after a stored history ends drawn as the user reads it", async () => {
     const { page, outside, assets, pageErrors } = await open();
     // The stored conversation shows at its end.
-    await page.getByText("第 4 条建议").waitFor();
+    await page.getByText("第 6 条建议").waitFor();
     const opened = await listPosition(page);
     assert.ok(opened.scrollHeight > opened.clientHeight, `the history fills the list (${JSON.stringify(opened)})`);
     assert.ok(opened.below < 100, `the list opens at its end (${JSON.stringify(opened)})`);
 
     agent.control.setScript(TURN);
     await page.evaluate(() => window.__send("帮我复盘一下这篇通勤穿搭笔记"));
-    // The question and the answer's first lines: the list followed the new entries down.
-    await page.getByText("帮我复盘一下这篇通勤穿搭笔记").waitFor();
-    await eventually("the list to follow the new entries", async () => (await listPosition(page)).below < 100, 5000);
+    // The list followed the new entries down: the question is in view.
+    const question = page.getByText("帮我复盘一下这篇通勤穿搭笔记");
+    await question.waitFor();
+    await eventually("the list to follow the new entries", () => inView(page, question), 5000);
+    assert.ok((await listPosition(page)).scrollTop > opened.scrollTop);
 
     await eventually("the turn to end", () => page.evaluate((entries) => window.__agent.status === "idle" && window.__agent.entries === entries, HISTORY.length + 2), 30_000);
     const closing = page.getByText(CLOSING);
@@ -192,7 +202,7 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
     await page.getByRole("log").hover();
     await page.mouse.wheel(0, 20_000);
     await eventually("the list to reach its end", async () => (await listPosition(page)).below < 1, 5000);
-    assert.equal(await closing.isVisible(), true);
+    assert.equal(await inView(page, closing), true);
     await saveScreenshot(page, "message-list-end");
     await diagram.scrollIntoViewIfNeeded();
     await saveScreenshot(page, "message-list-diagram");
