@@ -14,6 +14,7 @@ import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
 import { buildEntry, CHROMIUM_ARGS, startPageServer } from "../../tests/browser/support/page-harness.mjs";
+import { profileCall } from "./cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -80,8 +81,8 @@ async function main() {
   let browser;
   try {
     process.stderr.write("building the page\n");
-    // Profiling reads component names, which minifying would take away.
-    await buildEntry(path.join(here, "page"), dist, { minify: !options.profile });
+    // Profiling reads component names and source maps, which a minified build would lack.
+    await buildEntry(path.join(here, "page"), dist, { build: options.profile ? { minify: false, sourcemap: true } : {} });
     server = await startPageServer(dist);
     const origin = `http://127.0.0.1:${server.address().port}${options.profile ? "/?profile" : ""}`;
     browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
@@ -95,6 +96,17 @@ async function main() {
         const { commits, ...counts } = renders;
         console.log(`\n${entries} entries: ${commits} commits while streaming; renders per commit by component`);
         for (const [name, count] of Object.entries(counts).sort((a, b) => b[1] - a[1])) console.log(`  ${name.padEnd(32)}${(count / commits).toFixed(2).padStart(9)}`);
+      }
+      // Where the first display's time goes.
+      for (const variant of ["entries", "plain"]) {
+        const page = await context.newPage();
+        await page.goto(origin);
+        await page.waitForFunction(() => window.__bench !== undefined);
+        const groups = await profileCall(page, dist, "firstDisplay", { variant, count: options.entries });
+        await page.close();
+        const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
+        console.log(`\nfirst display, ${variant}: ${total.toFixed(0)} ms of samples (mount, paint and the preparation before them), self time by source`);
+        for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
       }
       return;
     }

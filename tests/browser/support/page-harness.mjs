@@ -94,9 +94,9 @@ function fixturePage(entryDir) {
 // A page of a test's own (a folder with main.tsx whose imports reach into web/) built into
 // `outDir` with the page's Vite; React resolves to the page's one copy, wherever the importer sits.
 // A fixture that imports the page's style sheet gets its Tailwind classes too (its own CSS names
-// the folders to scan with @source, as the fixture sits outside web/). `minify: false` keeps the
-// names of functions, for a reader of stacks and component names.
-export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0.0.1:9", minify = true } = {}) {
+// the folders to scan with @source, as the fixture sits outside web/). `build` adds Vite build
+// options, e.g. { minify: false, sourcemap: true } for a profiler's reader.
+export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0.0.1:9", build: buildOptions = {} } = {}) {
   const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
   const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
   await build({
@@ -107,7 +107,7 @@ export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0
     define: { __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin) },
     esbuild: { jsx: "automatic" },
     resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
-    build: { outDir, emptyOutDir: true, minify, rollupOptions: { input: join(entryDir, "index.html") } },
+    build: { outDir, emptyOutDir: true, rollupOptions: { input: join(entryDir, "index.html") }, ...buildOptions },
   });
 }
 
