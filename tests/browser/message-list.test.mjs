@@ -206,6 +206,8 @@ describe("the message list in Chromium", { timeout: 240_000 }, () => {
     await saveScreenshot(page, "message-list-end");
     await diagram.scrollIntoViewIfNeeded();
     await saveScreenshot(page, "message-list-diagram");
+    await page.getByText("帮我复盘一下这篇通勤穿搭笔记").scrollIntoViewIfNeeded();
+    await saveScreenshot(page, "message-list-answer");
 
     assert.deepEqual(outside, [], "nothing but loopback was asked for");
     assert.ok(
