@@ -13,8 +13,9 @@ interface Fiber {
 }
 
 const PERFORMED_WORK = 1;
-// FunctionComponent, ClassComponent, ForwardRef, MemoComponent, SimpleMemoComponent.
-const COMPONENT_TAGS = new Set([0, 1, 11, 14, 15]);
+// FunctionComponent, ClassComponent, ForwardRef, SimpleMemoComponent. A MemoComponent (14) is only
+// the wrapper of the function fiber below it, which is counted instead.
+const COMPONENT_TAGS = new Set([0, 1, 11, 15]);
 
 export const renderCounts = { counting: false, commits: 0, renders: new Map<string, number>() };
 
