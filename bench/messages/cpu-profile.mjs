@@ -1,5 +1,5 @@
 // Where a measurement's main-thread time goes: Chromium's sampling profiler over one call of the
-// bench page, self time summed by the source each sample's function comes from (a package under
+// bench page (answered with the call's own result), self time summed by the source each sample's function comes from (a package under
 // node_modules, or a file of the page), read through the build's source maps.
 import fs from "node:fs";
 import path from "node:path";
@@ -23,7 +23,7 @@ export async function profileCall(page, dist, run, argument) {
   await session.send("Profiler.enable");
   await session.send("Profiler.setSamplingInterval", { interval: 100 });
   await session.send("Profiler.start");
-  await page.evaluate(([name, value]) => window.__bench[name](value), [run, argument]);
+  const result = await page.evaluate(([name, value]) => window.__bench[name](value), [run, argument]);
   const { profile } = await session.send("Profiler.stop");
   await session.detach();
 
@@ -50,5 +50,5 @@ export async function profileCall(page, dist, run, argument) {
     const group = groupOf.get(id);
     selfMs.set(group, (selfMs.get(group) ?? 0) + profile.timeDeltas[index] / 1000);
   });
-  return [...selfMs].sort((a, b) => b[1] - a[1]);
+  return { groups: [...selfMs].sort((a, b) => b[1] - a[1]), result };
 }

@@ -74,6 +74,12 @@ function streamFigures(result) {
   return { p50: percentile(gaps, 50), p95: percentile(gaps, 95), totalMs: result.totalMs, frames: gaps.length, entries: result.entries, characters: result.characters, renders: result.renders };
 }
 
+function printGroups(title, groups) {
+  const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
+  console.log(`\n${title}: ${total.toFixed(0)} ms of samples, self time by source`);
+  for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
+}
+
 async function main() {
   const options = parseOptions(process.argv.slice(2));
   const dist = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-messages-bench-"));
@@ -90,23 +96,28 @@ async function main() {
     const results = { stream: { long: [], short: [] }, display: { entries: [], plain: [] } };
 
     if (options.profile) {
-      // Renders per commit while the text streams: which components a delta makes render.
+      // Renders per commit while the text streams (which components a delta makes render), and
+      // where the stream's main-thread time goes.
       for (const variant of ["long", "short"]) {
-        const { renders, entries } = streamFigures(await measure(context, origin, "stream", { history: variant === "long" ? options.entries - 2 : 0, deltas: options.deltas, perFrame: options.perFrame }));
-        const { commits, ...counts } = renders;
-        console.log(`\n${entries} entries: ${commits} commits while streaming; renders per commit by component`);
+        const page = await context.newPage();
+        await page.goto(origin);
+        await page.waitForFunction(() => window.__bench !== undefined);
+        const argument = { history: variant === "long" ? options.entries - 2 : 0, deltas: options.deltas, perFrame: options.perFrame };
+        const { groups, result } = await profileCall(page, dist, "stream", argument);
+        await page.close();
+        const { commits, ...counts } = result.renders;
+        console.log(`\n${result.entries} entries: ${commits} commits while streaming; renders per commit by component`);
         for (const [name, count] of Object.entries(counts).sort((a, b) => b[1] - a[1])) console.log(`  ${name.padEnd(32)}${(count / commits).toFixed(2).padStart(9)}`);
+        printGroups(`streaming into ${result.entries} entries (the history's mount included)`, groups);
       }
       // Where the first display's time goes.
       for (const variant of ["entries", "plain"]) {
         const page = await context.newPage();
         await page.goto(origin);
         await page.waitForFunction(() => window.__bench !== undefined);
-        const groups = await profileCall(page, dist, "firstDisplay", { variant, count: options.entries });
+        const { groups } = await profileCall(page, dist, "firstDisplay", { variant, count: options.entries });
         await page.close();
-        const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
-        console.log(`\nfirst display, ${variant}: ${total.toFixed(0)} ms of samples (mount, paint and the preparation before them), self time by source`);
-        for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
+        printGroups(`first display, ${variant} (mount, paint and the preparation before them)`, groups);
       }
       return;
     }
