@@ -1,4 +1,4 @@
-import type { ComponentProps, MouseEvent, ReactNode } from "react";
+import { memo, type ComponentProps, type MouseEvent, type ReactNode } from "react";
 import Markdown, { type Components } from "react-markdown";
 import remarkGfm from "remark-gfm";
 
@@ -59,7 +59,9 @@ function Image({ src, alt }: ComponentProps<"img">) {
 const components: Components = { code: Code, pre: Pre, a: Link, blockquote: Quote, img: Image };
 const remarkPlugins = [remarkGfm];
 
-export function MarkdownText({ text }: { text: string }) {
+// A streamed answer is split into Markdown and thinking sections and redrawn at every delta; only
+// the section the delta went into has a new text, so the others keep their parse.
+export const MarkdownText = memo(function MarkdownText({ text }: { text: string }) {
   return (
     <div className="markdown-text text-sm leading-relaxed break-words [&_h1]:my-2 [&_h1]:text-lg [&_h1]:font-semibold [&_h2]:my-2 [&_h2]:text-base [&_h2]:font-semibold [&_h3]:my-1.5 [&_h3]:font-semibold [&_hr]:my-3 [&_ol]:list-decimal [&_ol]:pl-5 [&_p]:my-1.5 [&_table]:my-2 [&_td]:border [&_td]:border-border [&_td]:px-2 [&_th]:border [&_th]:border-border [&_th]:px-2 [&_ul]:list-disc [&_ul]:pl-5">
       <Markdown remarkPlugins={remarkPlugins} components={components}>
@@ -67,4 +69,4 @@ export function MarkdownText({ text }: { text: string }) {
       </Markdown>
     </div>
   );
-}
+});
