@@ -6,10 +6,11 @@ import { MessagePane } from "./message-pane";
 const VISIBLE = 500;
 const ENTRY_HEIGHT = 200;
 
-// jsdom lays nothing out: every element gets a height of one entry per child, a fixed window and a
-// scroll position that stays inside them, as a browser's would.
+// jsdom lays nothing out: every entry (a paragraph) gets a height of one entry per line of its text,
+// a fixed window and a scroll position that stays inside them, as a browser's would.
 const positions = new WeakMap<Element, number>();
-const heightOf = (element: Element) => element.children.length * ENTRY_HEIGHT;
+const heightOf = (element: Element) =>
+  [...element.querySelectorAll("p")].reduce((sum, entry) => sum + ENTRY_HEIGHT * (entry.textContent ?? "").split("\n").length, 0);
 const clamp = (element: Element, value: number) => Math.max(0, Math.min(value, heightOf(element) - VISIBLE));
 const scrollTo = vi.fn(function (this: Element, options: ScrollToOptions) {
   positions.set(this, clamp(this, options.top ?? 0));
@@ -59,6 +60,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
+  vi.unstubAllGlobals();
   for (const [key, descriptor] of Object.entries(saved)) {
     if (descriptor) Object.defineProperty(Element.prototype, key, descriptor);
     else delete (Element.prototype as unknown as Record<string, unknown>)[key];
@@ -91,6 +93,30 @@ describe("MessagePane following new entries", () => {
       settle(20);
     }
     expect(scrollTo).not.toHaveBeenCalled();
+  });
+
+  it("an answer growing past the end shows 回到底部, and a question sent next still comes into view", () => {
+    const resized: (() => void)[] = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(notify: () => void) {
+          resized.push(notify);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    const pane = show(["a", "b", "c"]);
+    pane.update(["a", "b", "c\n2\n3\n4"]);
+    act(() => resized.forEach((notify) => notify()));
+    settle(50);
+    expect(scrollTo).not.toHaveBeenCalled();
+    expect(floatingButton()).toBe("回到底部");
+
+    pane.update(["a", "b", "c\n2\n3\n4", "d"]);
+    settle(20);
+    expect(scrollTo).toHaveBeenLastCalledWith({ top: 7 * ENTRY_HEIGHT, behavior: "smooth" });
   });
 
   it("reads the position once per burst of scroll events, 50 ms after its first", () => {

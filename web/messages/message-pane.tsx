@@ -63,6 +63,31 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     if (checkTimer.current === undefined) checkTimer.current = setTimeout(checkPosition, SCROLL_CHECK_DELAY_MS);
   }, [checkPosition]);
 
+  // An answer streaming past the end of the view does not move the list, but the reader should
+  // see that there is more below: growth updates the button, not the decision to follow, which
+  // stays with what the reader last did (so a question sent right after still comes into view).
+  const contentRef = useRef<HTMLDivElement>(null);
+  const growthTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const empty = count === 0;
+  useEffect(() => {
+    const content = contentRef.current;
+    if (!content || typeof ResizeObserver === "undefined") return;
+    const readShownPosition = () => {
+      growthTimer.current = undefined;
+      const list = listRef.current;
+      if (list) setAtBottom(list.scrollHeight - list.scrollTop - list.clientHeight < BOTTOM_THRESHOLD_PX);
+    };
+    const observer = new ResizeObserver(() => {
+      if (growthTimer.current === undefined) growthTimer.current = setTimeout(readShownPosition, SCROLL_CHECK_DELAY_MS);
+    });
+    observer.observe(content);
+    return () => {
+      observer.disconnect();
+      if (growthTimer.current !== undefined) clearTimeout(growthTimer.current);
+      growthTimer.current = undefined;
+    };
+  }, [empty]);
+
   useLayoutEffect(() => {
     const previous = shownCount.current;
     shownCount.current = count;
@@ -97,13 +122,16 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     if (listRef.current) scrollToEnd(listRef.current, "smooth");
   };
 
-  const empty = count === 0;
   return (
     <div className={cn("relative flex min-h-0 flex-1 flex-col", className)}>
       <div ref={listRef} role="log" onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto">
         {empty
           ? emptyState && <EmptyState {...emptyState} spacing="lg" className="h-full" />
-          : <PaneRuns items={items} />}
+          : (
+            <div ref={contentRef}>
+              <PaneRuns items={items} />
+            </div>
+          )}
       </div>
       {!empty && !atBottom && (
         <button
