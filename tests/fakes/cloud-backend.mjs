@@ -24,9 +24,9 @@
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { crc32, deflateSync } from "node:zlib";
 
 import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
+import { makePng } from "./support/png.cjs";
 import { closeOnSignals, isProgram, portArgument } from "./support/program.mjs";
 import { queueScripted, takeScripted } from "./support/scripted.mjs";
 
@@ -36,36 +36,6 @@ const DEFAULT_USERS = [{ userId: 1, userName: "tester", password: "secret123", e
 const DEFAULT_INVITE_CODES = ["INVITE01", "ABCD2345"];
 
 const base64url = (data) => Buffer.from(data).toString("base64url");
-
-function pngChunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "latin1");
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-// A 16 × 16 RGB PNG in one colour taken from `name`, so that pictures of different tasks differ.
-function picture(name) {
-  let hash = 0;
-  for (const char of name) hash = (hash * 31 + char.charCodeAt(0)) >>> 0;
-  const size = 16;
-  const rows = Buffer.alloc((size * 3 + 1) * size);
-  for (let y = 0; y < size; y++) {
-    for (let x = 0; x < size; x++) rows.set([(hash >>> 16) & 0xff, (hash >>> 8) & 0xff, hash & 0xff], y * (size * 3 + 1) + 1 + x * 3);
-  }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(size, 0);
-  header.writeUInt32BE(size, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk("IHDR", header),
-    pngChunk("IDAT", deflateSync(rows)),
-    pngChunk("IEND", Buffer.alloc(0)),
-  ]);
-}
 
 // "yyyy-MM-dd HH:mm:ss" in UTC, as the backend writes its times (without a zone).
 function backendTime(ms) {
@@ -598,7 +568,7 @@ export async function startCloudBackend(options = {}) {
       const url = new URL(request.url, "http://fake");
       const body = parseBody(request, await readBody(request));
       if (request.method === "GET" && url.pathname.startsWith("/__fake/pictures/")) {
-        const bytes = picture(decodeURIComponent(url.pathname.slice("/__fake/pictures/".length)));
+        const bytes = makePng(decodeURIComponent(url.pathname.slice("/__fake/pictures/".length)), 16, 16);
         response.writeHead(200, { "Content-Type": "image/png", "Content-Length": bytes.length });
         response.end(bytes);
         return;

@@ -83,7 +83,7 @@ const fs = require("node:fs");
 const http = require("node:http");
 const path = require("node:path");
 const timers = require("node:timers");
-const zlib = require("node:zlib");
+const { makePng, TINY_PNG } = require("./support/png.cjs");
 
 const RealDate = Date;
 const realNow = Date.now.bind(Date);
@@ -161,70 +161,6 @@ function countsOf(row, map = (value) => value) {
 
 // ---------------------------------------------------------------------------------------------
 // Images and video bytes, made here: the proxy never fetches the address it is given.
-
-const CRC_TABLE = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; n++) {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-function pngChunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, "ascii");
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-// A width × height RGB PNG with a diagonal gradient in a colour taken from `seed`. Stored without
-// compression, so even a small picture is a few kilobytes and passes "too small" checks.
-function makePng(seed, width = 32, height = 32) {
-  const hue = hashNumber(seed);
-  const base = [(hue >>> 16) & 0xff, (hue >>> 8) & 0xff, hue & 0xff];
-  const rows = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; y++) {
-    const row = y * (width * 3 + 1);
-    rows[row] = 0;
-    for (let x = 0; x < width; x++) {
-      const shade = ((x + y) * 255) / (width + height - 2 || 1);
-      for (let c = 0; c < 3; c++) rows[row + 1 + x * 3 + c] = Math.round((base[c] + shade) / 2) & 0xff;
-    }
-  }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk("IHDR", header),
-    pngChunk("IDAT", zlib.deflateSync(rows, { level: 0 })),
-    pngChunk("IEND", Buffer.alloc(0)),
-  ]);
-}
-
-const TINY_PNG = (() => {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(1, 0);
-  header.writeUInt32BE(1, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk("IHDR", header),
-    pngChunk("IDAT", zlib.deflateSync(Buffer.from([0, 0xe0, 0x40, 0x60]))),
-    pngChunk("IEND", Buffer.alloc(0)),
-  ]);
-})();
 
 // The start of an MP4 file (an ftyp box and an mdat box of filler): enough for a video content
 // check, not a playable film.
