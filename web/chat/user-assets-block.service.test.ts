@@ -1,7 +1,8 @@
 // The user-assets block against the stand-ins of the data service and the memory service: the
 // whole text, the counts, the cut and date forms, and loads that fail.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { type MemorySeed, type MemoryService, startMemoryService } from "../../tests/fakes/memory-service.mjs";
+import { describe, expect, it, vi } from "vitest";
+import type { MemorySeed } from "../../tests/fakes/memory-service.mjs";
+import { useMemoryStandIn } from "../lib/testing/memory-stand-in";
 import { useFakeService } from "../lib/xiaohongshu-api/test-support/fake-service";
 import { buildUserAssetsBlock } from "./user-assets-block";
 
@@ -9,29 +10,13 @@ vi.mock("../lib/shell", () => import("../lib/xiaohongshu-api/test-support/servic
 vi.mock("../lib/build-env", () => import("../lib/xiaohongshu-api/test-support/service-target"));
 
 const data = useFakeService({ eachCase: "reset" });
-let memory: MemoryService;
-const realFetch = globalThis.fetch;
-
-beforeAll(async () => {
-  memory = await startMemoryService({ port: 0 });
-  // The memory client has a fixed address; point it at the stand-in's free port.
-  vi.stubGlobal("fetch", (input: RequestInfo | URL, init?: RequestInit) =>
-    realFetch(String(input).replace("http://127.0.0.1:18064", memory.origin), init),
-  );
-});
-
-afterAll(async () => {
-  vi.unstubAllGlobals();
-  await memory.close();
-});
-
-beforeEach(() => memory.reset());
+const memory = useMemoryStandIn();
 
 type Row = Record<string, unknown>;
 
 async function seed({ reports = [], drafts = [], ...memorySeed }: { reports?: Row[]; drafts?: Row[] } & MemorySeed): Promise<void> {
   await data.control.reset({ track_reports: reports, drafts });
-  memory.seed(memorySeed);
+  memory().seed(memorySeed);
 }
 
 const report = (changes: Row = {}): Row => ({ id: 1, title: "通勤女装赛道", keywords: "通勤,女装", summary: "需求大", created_at: "2025-06-01T09:00:00.000Z", ...changes });
@@ -165,7 +150,7 @@ describe("buildUserAssetsBlock", () => {
   });
 
   it("skips entries that are not records", async () => {
-    await memory.fail({ path: "/api/benchmarks/notes", status: 200, body: { notes: [null, "n0", ...everything.notes] }, times: 1 });
+    await memory().fail({ path: "/api/benchmarks/notes", status: 200, body: { notes: [null, "n0", ...everything.notes] }, times: 1 });
     expect(await buildUserAssetsBlock()).toBe(block(["benchmark_notes (共 1 篇, 列前 1):", sections.notes[1]!]));
   });
 
@@ -175,7 +160,7 @@ describe("buildUserAssetsBlock", () => {
   });
 
   describe("counts a load that fails as empty", () => {
-    const failMemory = (path: string) => () => memory.fail({ path, status: 500, body: "boom" });
+    const failMemory = (path: string) => () => memory().fail({ path, status: 500, body: "boom" });
     const failData = (route: string, fault: Row = { status: 400 }) => () => data.control.addFault({ route, ...fault });
 
     it.each([
@@ -186,14 +171,14 @@ describe("buildUserAssetsBlock", () => {
       ["the benchmark bloggers", failMemory("/api/benchmarks/bloggers"), [sections.reports, sections.notes, sections.drafts, sections.profile]],
       ["the benchmark notes", failMemory("/api/benchmarks/notes"), [sections.reports, sections.bloggers, sections.drafts, sections.profile]],
       ["the global memory", failMemory("/api/global"), [sections.reports, sections.bloggers, sections.notes, sections.drafts]],
-      ["the whole memory service", () => memory.down("refuse"), [sections.reports, sections.drafts]],
+      ["the whole memory service", () => memory().down("refuse"), [sections.reports, sections.drafts]],
     ])("%s", async (_case, fail, left) => {
       await seed(everything);
       await fail();
       try {
         expect(await buildUserAssetsBlock()).toBe(block(...left));
       } finally {
-        await memory.up();
+        await memory().up();
       }
     });
   });

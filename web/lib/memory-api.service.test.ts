@@ -1,26 +1,11 @@
 // The memory client against the memory service stand-in, so that the two agree on paths, bodies
 // and answers (the browser tests lean on the stand-in). The client's fixed address is pointed at
 // the stand-in's free port.
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { startMemoryService, type MemoryService } from "../../tests/fakes/memory-service.mjs";
+import { describe, expect, it } from "vitest";
+import { useMemoryStandIn } from "./testing/memory-stand-in";
 import { memoryApi } from "./memory-api";
 
-let service: MemoryService;
-const realFetch = globalThis.fetch;
-
-beforeAll(async () => {
-  service = await startMemoryService({ port: 0 });
-  vi.stubGlobal("fetch", (input: RequestInfo | URL, init?: RequestInit) =>
-    realFetch(String(input).replace("http://127.0.0.1:18064", service.origin), init),
-  );
-});
-
-afterAll(async () => {
-  vi.unstubAllGlobals();
-  await service.close();
-});
-
-beforeEach(() => service.reset());
+const service = useMemoryStandIn();
 
 describe("memory client and service stand-in", () => {
   it("keep the global memory", async () => {
@@ -57,16 +42,16 @@ describe("memory client and service stand-in", () => {
   });
 
   it("fail a path as told, then answer again", async () => {
-    await service.fail({ path: "/api/global", status: 404, body: "not found", times: 1 });
+    await service().fail({ path: "/api/global", status: 404, body: "not found", times: 1 });
     await expect(memoryApi.getGlobalMemory()).rejects.toThrow("memory-mcp /api/global 404: not found");
     expect(await memoryApi.getGlobalMemory()).toEqual({ profile: {}, preferences: {} });
   });
 
   it.each(["refuse", "stop"] as const)("pass on the fetch error while the service is down (%s)", async (mode) => {
-    await service.down(mode);
+    await service().down(mode);
     await new Promise((resolve) => setTimeout(resolve, 20));
     await expect(memoryApi.getGlobalMemory()).rejects.toBeInstanceOf(TypeError);
-    await service.up();
+    await service().up();
     expect(await memoryApi.getGlobalMemory()).toEqual({ profile: {}, preferences: {} });
   });
 });
