@@ -52,6 +52,17 @@ export interface ImageTaskOutcome {
   errorMessage?: string;
 }
 
+// One file POST /common/file/upload took; its bytes are served at `url`.
+export interface FakeUpload {
+  key: string;
+  folder: string;
+  fileName: string;
+  size: number;
+  url: string;
+  // "yyyy-MM-dd" of the upload, as the folder listing groups them.
+  date: string;
+}
+
 export interface CloudBackend {
   origin: string;
   apiBase: string;
@@ -66,6 +77,9 @@ export interface CloudBackend {
     agentRoles: unknown;
     availableTools: unknown;
     imageTasks: FakeImageTaskRow[];
+    uploads: FakeUpload[];
+    // The uploaded bytes by upload key, with the content type of their part.
+    files: Map<string, { type: string; bytes: Uint8Array }>;
     // A signed JWT for the user (its claims carry `userId`), live at once.
     issueToken(user: { userId: number; userName: string }): string;
   };

@@ -21,16 +21,21 @@
 // seeds rows, POST /__fake/image-tasks/finish {taskId, status: "completed" | "failed" |
 // "processing", images?, errorMessage?} moves one along. Finished tasks get pictures this
 // stand-in serves itself at GET /__fake/pictures/<name>.png (a small PNG coloured by <name>).
+//
+// Uploads: POST /common/file/upload keeps the file and answers its address, GET
+// /prod-api/__files/<key>, which serves the bytes uploaded with the part's content type (to any
+// caller, without a token, and left out of the request log, as a storage bucket would be).
 import { createHmac, randomBytes, randomUUID } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 
-import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody } from "./support/http.mjs";
+import { addCorsHeaders, answerPreflight, closeServer, findRoute, listen, parseJsonOrText, readBody, sendBody, sendBytes } from "./support/http.mjs";
 import { makePng } from "./support/png.cjs";
 import { closeOnSignals, isProgram, portArgument } from "./support/program.mjs";
 import { queueScripted, takeScripted } from "./support/scripted.mjs";
 
 const API = "/prod-api";
+const FILES = "/__files/";
 const SECRET = "tolvane-fake-cloud";
 const DEFAULT_USERS = [{ userId: 1, userName: "tester", password: "secret123", email: "tester@example.com" }];
 const DEFAULT_INVITE_CODES = ["INVITE01", "ABCD2345"];
@@ -68,7 +73,8 @@ const corsOptions = (request) => ({
   credentials: true,
 });
 
-// The parts of a multipart body: name, file name and size, and the text of plain fields.
+// The parts of a multipart body: name, and the text of plain fields or a file's name, size, content
+// type and bytes.
 function multipartParts(contentType, body) {
   const boundary = /boundary=(?:"([^"]+)"|([^;]+))/i.exec(contentType ?? "");
   if (!boundary) return [];
@@ -85,11 +91,26 @@ function multipartParts(contentType, body) {
     parts.push(
       fileName === undefined
         ? { name, value: Buffer.from(content, "latin1").toString("utf8") }
-        : { name, fileName, size: Buffer.byteLength(content, "latin1") },
+        : {
+            name,
+            fileName,
+            size: Buffer.byteLength(content, "latin1"),
+            type: /^content-type:\s*([^\r\n]+)/im.exec(head)?.[1]?.trim() || "application/octet-stream",
+            bytes: Buffer.from(content, "latin1"),
+          },
     );
   }
   return parts;
 }
+
+// The request log keeps what tests look at, not the bytes of uploaded files.
+function loggedBody(body) {
+  if (!Array.isArray(body?.parts)) return body;
+  return { parts: body.parts.map(({ bytes: _bytes, ...part }) => part) };
+}
+
+// An upload key as an address path: each folder and the file name encoded on their own.
+const keyPath = (key) => key.split("/").map(encodeURIComponent).join("/");
 
 function parseBody(request, raw) {
   const type = request.headers["content-type"] ?? "";
@@ -245,6 +266,7 @@ class CloudState {
     this.scripts = [];
     this.log = [];
     this.uploads = [];
+    this.files = new Map(); // upload key -> {type, bytes}
     this.imageTasks = []; // rows as the list answers them, plus userId
     this.nextTaskNumber = 1;
     this.nextUserId = Math.max(0, ...this.users.map((user) => Number(user.userId) || 0)) + 1;
@@ -435,7 +457,8 @@ function routes(options) {
       if (!file) return refused("上传文件不能为空");
       const folder = parts.find((part) => part.name === "folder")?.value ?? "";
       const key = `${folder ? `${folder}/` : ""}${randomUUID()}-${file.fileName || "blob"}`;
-      const url = `http://${request.headers.host}${API}/__files/${key}`;
+      const url = `http://${request.headers.host}${API}${FILES}${keyPath(key)}`;
+      state.files.set(key, { type: file.type, bytes: file.bytes });
       state.uploads.push({ key, folder, fileName: file.fileName, size: file.size, url, date: new Date().toISOString().slice(0, 10) });
       return ok({ data: { url } });
     }),
@@ -491,6 +514,21 @@ function routes(options) {
     "GET /agent/agentRole/active-roles": needUser((state) => ok({ data: state.agentRoles })),
     "GET /agent/agentRole/available-tools": needUser((state) => ok({ data: state.availableTools })),
   };
+}
+
+function serveUpload(state, response, encodedKey) {
+  let key;
+  try {
+    key = decodeURIComponent(encodedKey);
+  } catch {
+    key = null;
+  }
+  const file = key === null ? undefined : state.files.get(key);
+  if (!file) {
+    sendBody(response, 404, { code: 404, msg: `文件不存在: ${encodedKey}` });
+    return;
+  }
+  sendBytes(response, 200, file.type, file.bytes);
 }
 
 // Moves a task to "completed" (with pictures: the given addresses, else two this stand-in serves),
@@ -578,6 +616,10 @@ export async function startCloudBackend(options = {}) {
         sendBody(response, answer.status ?? 200, answer.body ?? answer);
         return;
       }
+      if (request.method === "GET" && url.pathname.startsWith(`${API}${FILES}`)) {
+        serveUpload(state, response, url.pathname.slice(API.length + FILES.length));
+        return;
+      }
       if (!url.pathname.startsWith(`${API}/`)) {
         sendBody(response, 404, { error: "not found" });
         return;
@@ -589,7 +631,7 @@ export async function startCloudBackend(options = {}) {
         query: Object.fromEntries(url.searchParams),
         url: request.url,
         headers: { ...request.headers },
-        body,
+        body: loggedBody(body),
         time: Date.now(),
       });
       const script = takeScripted(state.scripts, request.method, path);

@@ -901,6 +901,16 @@ function trendingRow(note, includeImages) {
   return row;
 }
 
+// One library note as its own look-up answers it: the stored row with the tags as the JSON text of
+// a list (whatever form the row keeps them in) and the body under `content` as well.
+function cachedNote(note) {
+  return {
+    ...trendingRow(note, true),
+    tags: JSON.stringify(listOf(note.tags).map((tag) => text(tag).trim()).filter((tag) => tag !== "")),
+    content: text(note.content ?? note.description),
+  };
+}
+
 function draftRow(draft) {
   return clone(draft);
 }
@@ -960,6 +970,10 @@ function buildRoutes() {
 function libraryRoutes() {
   return [
     ["GET", "/v1/cached/trending", "success", listTrending],
+    ["GET", "/v1/cached/trending/:noteId", "success", ({ db, params }) => {
+      const note = db.notes.get(params.noteId);
+      return note ? ok(cachedNote(note)) : fail("笔记不存在");
+    }],
     ["DELETE", "/v1/cached/trending/:id", "success", ({ db, params }) => {
       if (!db.notes.delete(params.id)) return fail("笔记不存在");
       return ok({ deleted: 1 }, { message: "删除成功" });
