@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { parseNoteToken } from "./note-token";
+import { parseNoteToken, writeNoteToken } from "./note-token";
 
 describe("the note token", () => {
   it.each([
@@ -23,5 +23,25 @@ describe("the note token", () => {
     { case: "a title running over a line break", text: "!note:1:标题\n正文!" },
   ])("none: $case", ({ text }) => {
     expect(parseNoteToken(text)).toBeNull();
+  });
+});
+
+describe("writing a note token", () => {
+  it.each([
+    { case: "with text", args: ["6650a1b2", "夏日穿搭", "更口语一点"], text: "!note:6650a1b2:夏日穿搭! 更口语一点", read: { id: "6650a1b2", title: "夏日穿搭", rest: "更口语一点" } },
+    { case: "without text", args: ["123", "标题", ""], text: "!note:123:标题!", read: { id: "123", title: "标题", rest: "" } },
+    { case: "a title holding \":\"", args: ["1", "攻略: 三步", "x"], text: "!note:1:攻略: 三步! x", read: { id: "1", title: "攻略: 三步", rest: "x" } },
+    { case: "an id holding \":\" and blanks", args: ["a:b c\td", "t", ""], text: "!note:abcd:t!", read: { id: "abcd", title: "t", rest: "" } },
+    { case: "a title holding \"!\" and line breaks", args: ["1", "太好看了!\r\n第二行", ""], text: "!note:1:太好看了第二行!", read: { id: "1", title: "太好看了第二行", rest: "" } },
+    { case: "text starting with a blank and holding lines", args: ["1", "", " a\nb"], text: "!note:1:!  a\nb", read: { id: "1", title: "", rest: " a\nb" } },
+  ])("$case", ({ args, text, read }) => {
+    const [id = "", title = "", rest = ""] = args;
+    const written = writeNoteToken(id, title, rest);
+    expect(written).toBe(text);
+    expect(parseNoteToken(written)).toEqual(read);
+  });
+
+  it("writes only the text when nothing of the id is left", () => {
+    expect(writeNoteToken(": \n", "标题", "帮我写")).toBe("帮我写");
   });
 });

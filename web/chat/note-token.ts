@@ -18,3 +18,14 @@ export function parseNoteToken(text: string): NoteToken | null {
   const after = text.slice(token.length);
   return { id, title, rest: after.startsWith(" ") ? after.slice(1) : after };
 }
+
+// The token for a reference, then a blank and `rest` when there is any. What the reader could not
+// take back is dropped: ":" and white space from the id, "!" and line breaks from the title. An id
+// with nothing left refers to no note, so only `rest` is written.
+export function writeNoteToken(id: string, title: string, rest = ""): string {
+  const safeId = id.replace(/[:\s]/g, "");
+  if (safeId === "") return rest;
+  const safeTitle = title.replace(/[!\r\n]/g, "");
+  const token = `!note:${safeId}:${safeTitle}!`;
+  return rest === "" ? token : `${token} ${rest}`;
+}

@@ -101,7 +101,7 @@ export async function compressImageToDataUrl(blob: Blob, maxSide: number, qualit
 }
 
 // The worker is started from a blob address, against which a path cannot be resolved.
-const compressionLibUrl = () => new URL(compressionScriptUrl, document.baseURI).href;
+export const compressionLibUrl = () => new URL(compressionScriptUrl, document.baseURI).href;
 
 // An image big enough that it is compressed (or refused) before the page takes it in.
 export function isLargeImage(file: File): boolean {

@@ -118,6 +118,7 @@ export function Chat(props: ChatProps) {
   };
 
   const hasPicks = picks.length > 0;
+  const hasPendingContent = reference !== null || Boolean(pendingImage) || hasPicks || workspaceFiles.length > 0;
   const toolbarItems = useMemo(
     () => leftToolbarItems({ hasPicks, recording: voice.isRecording, recognising: voice.isProcessing }),
     [hasPicks, voice.isRecording, voice.isProcessing],
@@ -205,6 +206,7 @@ export function Chat(props: ChatProps) {
         appendText={voiceText}
         isLoading={isInterruptible(status)}
         isPreparing={preparing}
+        hasPendingContent={hasPendingContent}
       />
 
       <MediaPicker isOpen={pickerOpen} onClose={() => setPickerOpen(false)} onSelect={onPick} multiple />
