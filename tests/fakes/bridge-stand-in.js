@@ -3,7 +3,7 @@
 //
 // Load it before the page's own scripts (playwright: context.addInitScript({ path })). Before it,
 // an init script may set window.__TOLVANE_STAND_IN_CONFIG__ = { answers: { <command>: { value } or
-// { error } } } to script answers (see scripted() for delays and sequences); unscripted commands
+// { error } } } to script answers (see scripted() for delays, sequences and echoes); unscripted commands
 // answer as below or are "not found", as the shell's dispatcher says. Every call is logged in
 // window.__TOLVANE_STAND_IN__.calls.
 //
@@ -52,8 +52,9 @@
   }
 
   // An answer is { value } or { error }, optionally with delayMs before it settles; { sequence: [...] }
-  // hands out one answer per call and keeps repeating the last.
-  function scripted(cmd) {
+  // hands out one answer per call and keeps repeating the last; { echo: "<argument>" } answers that
+  // argument of the call (as commands that answer the path they wrote to do).
+  function scripted(cmd, args) {
     var answer = answers.get(cmd);
     if (!answer) return Promise.reject("Command " + cmd + " not found");
     if (Array.isArray(answer.sequence)) {
@@ -61,6 +62,10 @@
     }
     var settle = function () {
       if (Object.prototype.hasOwnProperty.call(answer, "error")) return Promise.reject(answer.error);
+      if (typeof answer.echo === "string") {
+        var echoed = args ? args[answer.echo] : undefined;
+        return Promise.resolve(echoed === undefined ? null : copy(echoed));
+      }
       return Promise.resolve(copy(answer.value === undefined ? null : answer.value));
     };
     if (!answer.delayMs) return settle();
@@ -140,7 +145,7 @@
     if (name === "plugin:event|listen") return Promise.resolve(nextEventId++);
     if (name === "plugin:event|unlisten") return Promise.resolve(null);
     if (roleStore && !answers.has(name) && roleStore.handles(name)) return roleStore.invoke(name, args || {});
-    return scripted(name);
+    return scripted(name, args);
   }
 
   function listen(event, handler) {

@@ -36,13 +36,17 @@ export function userEntryView(content: MessageContent): UserEntryView {
 
   const token = parseNoteToken(text);
   const rest = token ? token.rest : text;
+  const files = parts.filter((part): part is FilePart => part.type === "file");
+  // A saved upload is both a file part (its data the "uploads/…" reference) and a path in the
+  // FILES marker: one card for it.
+  const sentAsParts = new Set(files.map((file) => file.data));
   return {
     kind: "message",
     noteToken: token && { id: token.id, title: token.title },
     // A reference sent without words shows only its card.
     bubble: token && !rest.trim() ? null : stripHiddenMarkers(rest),
     images,
-    files: parts.filter((part): part is FilePart => part.type === "file"),
-    chips: parseFilesMarker(text),
+    files,
+    chips: parseFilesMarker(text).filter((chip) => !sentAsParts.has(chip.path)),
   };
 }

@@ -46,6 +46,17 @@ describe("UserEntry bubble", () => {
     expect(screen.getByText("b.md").closest("[title]")?.getAttribute("title")).toBe("/home/u/docs/b.md");
   });
 
+  it("shows a saved upload once, as its file card, though the FILES marker names it too", () => {
+    const { container } = show([
+      { type: "text", text: "hi\n<!--FILES:uploads/r_1_abc.pdf|/home/u/b.md-->" },
+      { type: "file", data: "uploads/r_1_abc.pdf", mediaType: "application/pdf", filename: "r.pdf" },
+    ]);
+    expect(screen.getByRole("button", { name: /r\.pdf/ })).toBeTruthy();
+    expect(screen.queryByText("r_1_abc.pdf")).toBeNull();
+    expect(screen.getByText("b.md")).toBeTruthy();
+    expect(bubbles(container)).toEqual(["hi"]);
+  });
+
   it("shows image parts as thumbnails and file parts as cards", () => {
     show([{ type: "text", text: "这张图" }, PNG, { type: "file", data: "uploads/r.pdf", mediaType: "application/pdf", filename: "r.pdf" }]);
     expect(screen.getByRole("img", { name: "cover.png" })).toBeTruthy();

@@ -7,10 +7,10 @@
 // It keeps saved sessions ("images") per container with their records, configuration and stored
 // history, answers every request with "<name>_response" echoing `requestId`, plays a turn of events
 // on "message_send_request", and records every frame in both directions. Through `control` a test
-// shapes the turns (setDefaults, setScript), injects faults (setFaults: delayed, dropped, reordered
+// shapes the turns (setDefaults, setScript; `holdAfter` keeps a turn running), injects faults (setFaults: delayed, dropped, reordered
 // replies, unknown request ids, malformed frames; foreign-session events; dropConnections with a
 // down time; hangHandshake), seeds and dumps the store, pushes frames (emit), and reads the frame
-// log and the connection attempts. `startControlServer` serves the same operations as JSON over
+// log (with the messages and interrupts received) and the connection attempts. `startControlServer` serves the same operations as JSON over
 // HTTP (POST /<operation> with the argument as the body) for tests in other processes.
 //
 // Only node and the `ws` package are needed; `ws` is looked up beside this file, in the folder
@@ -63,6 +63,9 @@ const DEFAULTS = {
   errorText: "模型服务暂时不可用",
   errorCode: "MODEL_ERROR",
   systemError: { message: "Agent runtime failure", severity: "error", details: { reason: "fake" } },
+  // An event type: the turn stops after its first event of that type and stays running (as a
+  // model that keeps answering or planning a tool) until it is interrupted or replaced.
+  holdAfter: null,
 };
 
 const TURN_KINDS = new Set(["default", "error", "system_error", "silent"]);
@@ -560,7 +563,8 @@ class FakeAgentServer {
       const { data, stored } = this.materialise(step);
       if (stored) entry.history.push(stored);
       this.emitEvent(entry, connection, step.type, data);
-      if (index < steps.length) turn.timer = this.later(settings.paceMs, next);
+      if (settings.holdAfter && step.type === settings.holdAfter) turn.timer = null;
+      else if (index < steps.length) turn.timer = this.later(settings.paceMs, next);
       else entry.turn = null;
     };
     turn.timer = this.later(settings.paceMs, next);
@@ -644,6 +648,21 @@ class FakeAgentServer {
       clearFrames() {
         fake.frameLog = [];
         return null;
+      },
+      // The messages the page sent, oldest first ({imageId, content} as each request carried
+      // them), of one image or of all.
+      received(filter = {}) {
+        return fake.frameLog
+          .filter((entry) => entry.direction === "in" && entry.frame?.type === "message_send_request")
+          .map((entry) => ({ imageId: entry.frame.data?.imageId, content: clone(entry.frame.data?.content) }))
+          .filter((message) => !filter.imageId || message.imageId === filter.imageId);
+      },
+      // The interrupt requests the page sent, oldest first ({imageId}).
+      interrupts(filter = {}) {
+        return fake.frameLog
+          .filter((entry) => entry.direction === "in" && entry.frame?.type === "agent_interrupt_request")
+          .map((entry) => ({ imageId: entry.frame.data?.imageId }))
+          .filter((request) => !filter.imageId || request.imageId === filter.imageId);
       },
       images() {
         const dump = {};

@@ -21,6 +21,7 @@ export interface TurnDefaults {
   errorText?: string;
   errorCode?: string;
   systemError?: { message?: string; severity?: string; details?: unknown };
+  holdAfter?: string | null;
 }
 
 export type TurnScript = TurnKind | ({ kind?: TurnKind; imageId?: string; times?: number } & TurnDefaults);
@@ -80,6 +81,8 @@ export interface FakeControl {
   patchReply(patch: { type: string; data: Record<string, unknown>; times?: number }): null;
   frames(filter?: { connection?: string; direction?: "in" | "out" }): LoggedFrame[];
   clearFrames(): null;
+  received(filter?: { imageId?: string }): { imageId: string; content: unknown }[];
+  interrupts(filter?: { imageId?: string }): { imageId: string }[];
   images(): Record<string, StoredImage[]>;
   seed(seed: { containerId?: string; images: SeedImage[] }): Record<string, any>[];
   emit(what: { envelope?: Record<string, unknown>; raw?: unknown; connection?: string; delivery?: "wrapped" | "bare" }): number;

@@ -173,7 +173,7 @@ export function Chat(props: ChatProps) {
       </div>
 
       {(reference || pendingImage || hasPicks || workspaceFiles.length > 0) && (
-        <div className="flex max-h-60 shrink-0 flex-col gap-2 overflow-y-auto px-4 pt-2">
+        <div className="flex max-h-[50vh] shrink-0 flex-col gap-2 overflow-y-auto px-4 pt-2">
           {reference && <NoteReferenceCard reference={reference} onRemove={() => props.onNoteReferenceCleared?.()} />}
           {pendingImage && <PendingImageChip image={pendingImage} onRemove={() => props.onPendingImageCleared?.()} />}
           {hasPicks && <PickedMediaChip picks={picks} onAddMore={() => setPickerOpen(true)} onClear={() => setPicks([])} />}
@@ -188,6 +188,7 @@ export function Chat(props: ChatProps) {
       )}
 
       <InputPane
+        className="mx-4 mb-4 mt-2 shrink-0"
         placeholder={props.placeholder ?? "输入消息..."}
         onSend={onSend}
         onStop={interrupt}

@@ -38,7 +38,7 @@ export function GreetingScreen({ greeting, agentName, agentIcon, agentDescriptio
       </div>
       {(raw || intro !== "") && <p className="whitespace-pre-line text-sm leading-6 text-foreground/80">{raw ? greeting : intro}</p>}
       {cards.length > 0 && (
-        <ul className="grid w-full gap-2 text-left sm:grid-cols-2">
+        <ul className={cn("grid w-full gap-2 text-left", cards.length > 1 ? "sm:grid-cols-2" : "mx-auto max-w-sm")}>
           {cards.map((card) => (
             <li key={`${card.title}:${card.description}`} className="rounded-lg border bg-card p-3">
               <div className="text-sm font-medium">{card.title}</div>
