@@ -52,7 +52,7 @@ function recorder() {
 }
 
 const picture = (name: string, text = "picture bytes") => new File([text], name, { type: "image/png" });
-const uploads = () => (cloud().state as unknown as { uploads: { folder: string; fileName: string }[] }).uploads;
+const uploads = () => cloud().state.uploads;
 
 describe("handleImages failures", () => {
   it.each<[string, () => File[] | string[], Commands, string, string[]]>([

@@ -18,20 +18,17 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
-const cachedNote = (title: string) => ({ route: "GET /v1/cached/trending/:id", envelope: { success: true, data: { title, description: "正文" } } });
-
 describe("expanding a note token", () => {
   it("a reachable note with stored pictures ends with the user's words", async () => {
     await service.control.reset({ notes: [{ note_id: "n1", title: "早八", images_base64: JSON.stringify(["QUJD"]) }] });
-    service.control.addFault(cachedNote("早八"));
     const text = await expandNoteToken("!note:n1:早八! 更口语一点", lookups);
+    expect(text.startsWith("【参考爆款笔记】\n\n**标题**: 早八\n")).toBe(true);
     expect(text).toContain("**参考图片** (1张):\n![图片1](data:image/jpeg;base64,QUJD)\n");
     expect(text.endsWith("【用户补充】\n更口语一点\n")).toBe(true);
   });
 
   it("an id is one path segment in both look-ups", async () => {
     await service.control.reset({ notes: [{ note_id: "a/b", title: "t", image_list: ["http://img/1.jpg"] }] });
-    service.control.addFault(cachedNote("t"));
     const text = await expandNoteToken("!note:a/b:t!", lookups);
     expect(text).toContain("![图片1](http://img/1.jpg)");
     const urls = (await service.control.requests()).map((request) => request.url);
@@ -39,10 +36,10 @@ describe("expanding a note token", () => {
   });
 
   it.each([
-    ["the note is not found", { route: "GET /v1/cached/trending/:id", status: 404 }],
-    ["the service reports a failure", { route: "GET /v1/cached/trending/:id", envelope: { success: false, message: "笔记不存在" } }],
+    ["the service answers 404", { route: "GET /v1/cached/trending/:id", status: 404 }],
+    ["the service knows no such note", null],
   ])("sends the text unchanged when %s", async (_name, fault) => {
-    service.control.addFault(fault);
+    if (fault) service.control.addFault(fault);
     expect(await expandNoteToken("!note:n9:t! 更口语一点", lookups)).toBe("!note:n9:t! 更口语一点");
     expect(console.error).toHaveBeenCalledWith("[Chat]", "Failed to expand note reference:", expect.anything());
   });

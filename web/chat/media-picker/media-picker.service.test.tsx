@@ -12,15 +12,7 @@ const NOW = 1_750_000_000_000;
 const initialStore = useImageGenerationStore.getState();
 const cloud = useSignedInCloud({ resetPage: () => useImageGenerationStore.setState(initialStore, true) });
 
-interface StoredUpload {
-  key: string;
-  folder: string;
-  fileName: string;
-  size: number;
-  url: string;
-  date: string;
-}
-const storedUploads = () => (cloud().state as unknown as { uploads: StoredUpload[] }).uploads;
+const storedUploads = () => cloud().state.uploads;
 function seedAssets(entries: [date: string, key: string][]) {
   for (const [date, key] of entries) {
     storedUploads().push({ key, folder: "uploads", fileName: key, size: 1, url: `https://oss.example.com/${key}`, date });
