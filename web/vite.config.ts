@@ -18,6 +18,13 @@ function chunkOf(id: string): string | undefined {
   return undefined;
 }
 
+// A worker ships as one script beside the bundle under its camel-cased name ("preview-worker"
+// becomes "previewWorker-<hash>.js"), so its libraries never reach the start-up chunks.
+function workerFileName(chunk: { name: string }): string {
+  const name = chunk.name.replace(/-(\w)/g, (_, letter: string) => letter.toUpperCase());
+  return `static/${name}-[hash].js`;
+}
+
 // The cloud backend's origin is fixed when the page is built (see web/lib/build-env.ts); test
 // builds point it at a local stand-in.
 const cloudOrigin = process.env.TOLVANE_CLOUD_ORIGIN || "https://api.tolvane.com";
@@ -42,6 +49,16 @@ export default defineConfig({
             ? "static/css/[name]-[hash][extname]"
             : "static/[name]-[hash][extname]",
         manualChunks: chunkOf,
+      },
+    },
+  },
+  worker: {
+    format: "es",
+    rollupOptions: {
+      output: {
+        entryFileNames: workerFileName,
+        chunkFileNames: "static/js/[name]-[hash].js",
+        assetFileNames: "static/[name]-[hash][extname]",
       },
     },
   },

@@ -42,6 +42,20 @@ describe("start-up chunks", () => {
     expect(report.problems).toEqual([`vendor.js is loaded at start-up but holds ${heavy}; import it dynamically`]);
   });
 
+  it.each([
+    ["at start-up", true, "/web/node_modules/xlsx/xlsx.mjs"],
+    ["in a lazily loaded chunk", false, "/web/node_modules/mammoth/lib/index.js"],
+  ])("refuses an office reader %s; it belongs to the preview worker", (_case, startup, reader) => {
+    const report = checkStartup(
+      bundleOf(
+        chunk("index.js", { entry: true, imports: startup ? ["page.js"] : [] }),
+        chunk("page.js", { modules: ["/web/workspace/a.ts", reader] }),
+        { type: "asset", fileName: "static/previewWorker-abc.js" },
+      ),
+    );
+    expect(report.problems).toEqual([`page.js holds ${reader}; only the preview worker may load it`]);
+  });
+
   it("refuses start-up chunks over the budget", () => {
     const report = checkStartup(
       bundleOf(

@@ -2,10 +2,13 @@ import { gzipSync } from "node:zlib";
 import type { Plugin } from "vite";
 
 // What the window loads before the first screen: the entry chunk and every chunk it imports
-// statically. Heavy libraries (diagrams, charts, office readers, editors) must stay behind a
-// dynamic import, so the build fails when they reach this set or the set outgrows its budget.
+// statically. Heavy libraries (diagrams, charts, editors) must stay behind a dynamic import, so
+// the build fails when they reach this set or the set outgrows its budget.
 export const STARTUP_BUDGET_BYTES = 250 * 1024;
-const lazyOnly = /[\\/]node_modules[\\/](mermaid|echarts|zrender|xlsx|mammoth|pdfjs-dist|monaco-editor|@codemirror)[\\/]/;
+const lazyOnly = /[\\/]node_modules[\\/](mermaid|echarts|zrender|pdfjs-dist|monaco-editor|@codemirror)[\\/]/;
+// The office readers run only in the document preview worker, a build of its own; in any chunk
+// of the page they would parse on the page's thread.
+const workerOnly = /[\\/]node_modules[\\/](xlsx|mammoth)[\\/]/;
 
 export interface BundleChunk {
   type: "chunk";
@@ -38,8 +41,12 @@ export function checkStartup(bundle: Record<string, BundleItem>): StartupReport 
     pending.push(...(chunkNamed(name)?.imports ?? []));
   }
   const chunks = [...seen].sort();
-  let gzipBytes = 0;
   const problems: string[] = [];
+  for (const item of Object.values(bundle)) {
+    const reader = item.type === "chunk" ? item.moduleIds.find((id) => workerOnly.test(id)) : undefined;
+    if (reader) problems.push(`${item.fileName} holds ${reader}; only the preview worker may load it`);
+  }
+  let gzipBytes = 0;
   for (const name of chunks) {
     const chunk = chunkNamed(name);
     if (!chunk) continue;
