@@ -23,6 +23,12 @@
 // is forwarded to window.__tolvaneStandInFetch(request) when the test exposes one (playwright:
 // exposeFunction), which makes the request for real from outside the browser as the native side
 // would, and answers { status, statusText, url, headers: [[name, value]], body: Base64 }.
+//
+// Commands a test answers itself: the names in __TOLVANE_STAND_IN_CONFIG__.handled (a list) are
+// forwarded to window.__tolvaneStandInCommand(cmd, args) when the test exposes one, which answers
+// { value } or { error }, optionally with delayMs (waited in the page before the answer settles),
+// so that a test can answer by argument (a path, say) and let answers overtake each other. A
+// handled command never falls back to a scripted answer; without the handler it is refused.
 (function () {
   "use strict";
   if (window.__TOLVANE_IPC__) return;
@@ -38,6 +44,7 @@
   });
 
   var roleStore = config.roleStore ? makeRoleStore(config.roleStore) : null;
+  var handled = new Set(Array.isArray(config.handled) ? config.handled.map(String) : []);
 
   var calls = [];
   var listeners = new Map(); // event -> Map(id -> handler)
@@ -72,6 +79,25 @@
     return new Promise(function (resolve) {
       setTimeout(resolve, answer.delayMs);
     }).then(settle);
+  }
+
+  function settleLater(answer) {
+    var settle = function () {
+      if (!answer || typeof answer !== "object") return Promise.reject("the test's handler gave no answer");
+      if (Object.prototype.hasOwnProperty.call(answer, "error")) return Promise.reject(copy(answer.error));
+      return Promise.resolve(copy(answer.value === undefined ? null : answer.value));
+    };
+    if (!answer || !answer.delayMs) return settle();
+    return new Promise(function (resolve) {
+      setTimeout(resolve, answer.delayMs);
+    }).then(settle);
+  }
+
+  function handledByTest(cmd, args) {
+    if (typeof window.__tolvaneStandInCommand !== "function") {
+      return Promise.reject("the bridge stand-in has no handler for " + cmd);
+    }
+    return Promise.resolve(window.__tolvaneStandInCommand(cmd, copy(args === undefined || args === null ? {} : args))).then(settleLater);
   }
 
   function takeRequest(args) {
@@ -144,6 +170,7 @@
     if (name.indexOf("plugin:http|") === 0) return http(name, args);
     if (name === "plugin:event|listen") return Promise.resolve(nextEventId++);
     if (name === "plugin:event|unlisten") return Promise.resolve(null);
+    if (handled.has(name)) return handledByTest(name, args);
     if (roleStore && !answers.has(name) && roleStore.handles(name)) return roleStore.invoke(name, args || {});
     return scripted(name, args);
   }
