@@ -4,11 +4,25 @@ import { MemoryRouter, Outlet, useLocation, useNavigate } from "react-router";
 
 import { memoryApi } from "../lib/memory-api";
 import { useUserStore } from "../lib/stores/user-store";
+import type { MainContextValue } from "./main-context";
 import { AppRoutes } from "./routes";
 
 vi.mock("../lib/memory-api", () => ({ memoryApi: { getGlobalMemory: vi.fn() } }));
 // The signed-in frame starts the agent side before it shows a page; here it only frames them.
-vi.mock("./main-layout-route", () => ({ MainLayoutRoute: () => <Outlet /> }));
+vi.mock("./main-layout-route", async () => {
+  const { MainContextProvider } = await import("./main-context");
+  const value = { agents: [], veyra: null, setPendingImageForAI: () => {} } as unknown as MainContextValue;
+  return {
+    MainLayoutRoute: () => (
+      <MainContextProvider value={value}>
+        <Outlet />
+      </MainContextProvider>
+    ),
+  };
+});
+// The dock's panels talk to services of their own; here they only mark where they are shown.
+vi.mock("../notes/drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p data-testid="drafts-panel" /> }));
+vi.mock("../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-testid="workspace-panel" /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.
 vi.mock("../lib/cloud/api", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lib/cloud/api")>()),
@@ -33,8 +47,8 @@ async function open(path: string) {
       <Where />
     </MemoryRouter>,
   );
-  // Redirects, the memory check's answer and the redirects after it.
-  for (let i = 0; i < 5; i++) await act(async () => {});
+  // Redirects, the memory check's answer, the pages loaded on first visit and the redirects after.
+  for (let i = 0; i < 5; i++) await act(() => vi.dynamicImportSettled());
   return screen.getByTestId("where").textContent;
 }
 
@@ -97,6 +111,26 @@ describe("route table, signed in with a profile", () => {
   ])("home with tolvane_has_data %j goes to %s", async (stored, end) => {
     localStorage.setItem("tolvane_has_data", stored);
     expect(await open("/")).toBe(end);
+  });
+});
+
+describe("the 做内容 area", () => {
+  beforeEach(() => signIn());
+
+  it("shows the dock beside the chat's place, without a header", async () => {
+    expect(await open("/create")).toBe("/create/chat");
+    expect(screen.getByRole("region", { name: "AI 创作" })).toBeTruthy();
+    expect(screen.getByRole("complementary", { name: "工作台面板" })).toBeTruthy();
+    expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toEqual(["选题中心", "生图素材", "草稿箱", "工作区"]);
+    expect(screen.queryByRole("heading", { name: "做内容" })).toBeNull();
+  });
+
+  it("shows the drafts under the area's header", async () => {
+    expect(await open("/create/drafts")).toBe("/create/drafts");
+    expect(screen.getByRole("heading", { name: "做内容" })).toBeTruthy();
+    expect(screen.getByText("AI 辅助创作与发布")).toBeTruthy();
+    expect(screen.getByTestId("drafts-panel")).toBeTruthy();
+    expect(screen.queryByRole("complementary")).toBeNull();
   });
 });
 

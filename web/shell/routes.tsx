@@ -1,7 +1,9 @@
+import { lazy, Suspense, type ComponentType } from "react";
 import { Navigate, Outlet, Route, Routes } from "react-router";
 
 import { Register } from "../account/register";
 import { ResetPassword } from "../account/reset-password";
+import { Spinner } from "../ui/spinner";
 import { GuestOnly } from "./guards/guest-only";
 import { OnboardingGuard } from "./guards/onboarding-guard";
 import { RequireAuth } from "./guards/require-auth";
@@ -15,6 +17,26 @@ const redirectTo = (to: string) => <Navigate to={to} replace />;
 // A page that has not been built yet renders its outlet, which is nothing; the guards and
 // redirects around it already work.
 const pending = <Outlet />;
+
+// Pages load on first visit, so that their code stays out of what the window loads at start-up.
+function lazyPage(load: () => Promise<ComponentType>) {
+  const Page = lazy(async () => ({ default: await load() }));
+  return (
+    <Suspense
+      fallback={
+        <div className="flex h-full items-center justify-center">
+          <Spinner size="lg" />
+        </div>
+      }
+    >
+      <Page />
+    </Suspense>
+  );
+}
+
+const createLayout = lazyPage(async () => (await import("../notes/dock/create-layout")).CreateLayout);
+const workbenchPage = lazyPage(async () => (await import("../notes/dock/workbench-page")).WorkbenchPage);
+const draftsTabPage = lazyPage(async () => (await import("../notes/dock/drafts-tab-page")).DraftsTabPage);
 
 export function AppRoutes() {
   return (
@@ -94,10 +116,10 @@ export function AppRoutes() {
         <Route path="discover/*" element={redirectTo("/ops/collect")} />
         <Route path="research/adjust" element={redirectTo("/ops/review")} />
 
-        <Route path="create" element={pending}>
+        <Route path="create" element={createLayout}>
           <Route index element={redirectTo("chat")} />
-          <Route path="chat" element={pending} />
-          <Route path="drafts" element={pending} />
+          <Route path="chat" element={workbenchPage} />
+          <Route path="drafts" element={draftsTabPage} />
         </Route>
         <Route path="chat" element={redirectTo("/create/chat")} />
         <Route path="xiaohongshu/*" element={redirectTo("/dashboard")} />

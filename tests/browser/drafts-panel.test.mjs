@@ -1,0 +1,103 @@
+// The drafts plugin in Chromium over the data service stand-in: writing a new note and saving it,
+// the question before publishing, checking in and the history of versions.
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { after, before, beforeEach, describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { useFixturePage } from "./support/fixture-page.mjs";
+import { eventually, saveScreenshot } from "./support/page-harness.mjs";
+
+const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
+const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../fakes/xiaohongshu-service.cjs");
+const FIXTURE = join(repo, "tests", "browser", "fixtures", "drafts-panel");
+
+const SEED = {
+  drafts: [
+    { id: 1, title: "早八通勤穿搭", content: "三套十分钟出门的搭配。", tags: ["穿搭", "通勤"], updated_at: "2026-03-01T08:00:00.000Z" },
+    { id: 2, title: "周末露营清单", content: "第一次露营要带的东西。", status: "published", updated_at: "2026-02-20T08:00:00.000Z" },
+  ],
+};
+
+describe("the drafts plugin in Chromium", { timeout: 180_000 }, () => {
+  const fixture = useFixturePage(FIXTURE);
+  let service;
+  let page;
+
+  before(async () => {
+    service = await startFakeXiaohongshuService({ port: 0, hosts: ["127.0.0.1"] });
+  });
+  after(async () => {
+    await service?.close();
+  });
+
+  beforeEach(async () => {
+    await service.control.reset(SEED);
+    const launched = await fixture.launch();
+    page = launched.page;
+    await page.setViewportSize({ width: 900, height: 900 });
+    await launched.context.route("**/local-api/**", async (route) => {
+      const url = new URL(route.request().url());
+      const response = await route.fetch({ url: `${service.url}${url.pathname.replace(/^\/local-api/, "")}${url.search}` });
+      await route.fulfill({ response });
+    });
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error));
+    await page.goto(`${fixture.origin}/`);
+    await page.getByRole("list", { name: "草稿列表" }).waitFor();
+    assert.deepEqual(errors, []);
+  });
+
+  const drafts = () => Object.values(service.control.state().drafts);
+
+  test("a new note is written, saved, asked about before publishing, checked in and shown in its history", async () => {
+    await saveScreenshot(page, "drafts-panel-list");
+    const list = page.getByRole("list", { name: "草稿列表" });
+    assert.deepEqual(await list.locator("li > button").evaluateAll((cards) => cards.map((card) => card.getAttribute("aria-label"))), ["早八通勤穿搭", "周末露营清单"]);
+    assert.equal(await list.getByText("已发布").count(), 1);
+
+    await page.getByRole("button", { name: "写新笔记" }).click();
+    await page.getByRole("textbox", { name: "标题" }).fill("新的早餐笔记");
+    await page.getByRole("textbox", { name: "正文" }).fill("五分钟的燕麦杯。");
+    await page.getByRole("textbox", { name: "添加话题" }).fill("#早餐");
+    await page.getByRole("textbox", { name: "添加话题" }).press("Enter");
+    await page.getByText("未保存").waitFor();
+    await page.getByRole("button", { name: "保存草稿" }).click();
+    await page.getByText("草稿已创建").waitFor();
+    await eventually("the draft stored", () => drafts().some((draft) => draft.title === "新的早餐笔记" && draft.tags.join() === "早餐"));
+    assert.equal(await page.getByText("未保存").count(), 0);
+    await saveScreenshot(page, "drafts-panel-editor");
+
+    await page.getByRole("button", { name: "立即发布" }).click();
+    const question = page.getByRole("alertdialog").or(page.getByRole("dialog"));
+    await question.getByText("确认把「新的早餐笔记」发布到小红书？").waitFor();
+    await saveScreenshot(page, "drafts-panel-publish-question");
+    await question.getByRole("button", { name: "取消" }).click();
+    assert.equal((await service.control.requests({ method: "POST", path: "/v1/drafts/3/publish" })).length, 0);
+
+    await page.getByRole("button", { name: "保存版本" }).click();
+    await page.getByText("版本已打卡").waitFor();
+    await page.getByRole("button", { name: "历史" }).click();
+    const history = page.getByRole("dialog");
+    await history.getByText("历史版本 (1)").waitFor();
+    await history.getByText("手动打卡").waitFor();
+    await history.getByText("刚刚").waitFor();
+    await saveScreenshot(page, "drafts-panel-history");
+  });
+
+  test("the schedule field offers nothing earlier than ten minutes from now", async () => {
+    await page.getByRole("button", { name: "早八通勤穿搭" }).click();
+    await page.getByRole("button", { name: "定时发布" }).click();
+    const field = page.getByLabel("定时发布时间");
+    const [min, now] = await field.evaluate((input) => [input.min, Date.now()]);
+    const earliest = new Date(min).getTime();
+    assert.ok(earliest - now >= 10 * 60_000 && earliest - now < 11 * 60_000, `min ${min}`);
+    const early = new Date(now + 5 * 60_000);
+    const pad = (n) => String(n).padStart(2, "0");
+    const local = `${early.getFullYear()}-${pad(early.getMonth() + 1)}-${pad(early.getDate())}T${pad(early.getHours())}:${pad(early.getMinutes())}`;
+    await field.fill(local);
+    assert.equal(await page.getByRole("button", { name: "确定" }).isDisabled(), true);
+    await saveScreenshot(page, "drafts-panel-schedule");
+  });
+});
