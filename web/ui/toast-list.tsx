@@ -29,8 +29,10 @@ const toastVariants = cva(
   },
 );
 
-const listVariants = cva("pointer-events-none fixed z-[9999] flex flex-col gap-2", {
+const listVariants = cva("pointer-events-none z-[9999] flex flex-col gap-2", {
   variants: {
+    // The page's corner, or (contained) the corner of the nearest positioned box, such as a panel.
+    contained: { false: "fixed", true: "absolute" },
     position: {
       "top-left": "left-4 top-4 items-start",
       "top-right": "right-4 top-4 items-end",
@@ -39,7 +41,7 @@ const listVariants = cva("pointer-events-none fixed z-[9999] flex flex-col gap-2
       "bottom-right": "bottom-4 right-4 items-end",
     },
   },
-  defaultVariants: { position: "top-right" },
+  defaultVariants: { position: "top-right", contained: false },
 });
 
 export type ToastPosition = NonNullable<VariantProps<typeof listVariants>["position"]>;
@@ -57,12 +59,14 @@ export interface ToastListProps {
   onClose: (id: number) => void;
   /** Which corner (or the top middle) of the page the column sits in; the top right by default. */
   position?: ToastPosition;
+  /** In the nearest positioned box (a panel's own toasts) instead of the page. */
+  contained?: boolean;
 }
 
 /** The column of notifications, newest last. */
-export function ToastList({ toasts, onClose, position = "top-right" }: ToastListProps) {
+export function ToastList({ toasts, onClose, position = "top-right", contained = false }: ToastListProps) {
   return (
-    <div aria-live="polite" data-position={position} className={listVariants({ position })}>
+    <div aria-live="polite" data-position={position} className={listVariants({ position, contained })}>
       {toasts.map((toast) => {
         const Icon = icons[toast.type];
         return (

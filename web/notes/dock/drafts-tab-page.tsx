@@ -9,7 +9,7 @@ export function DraftsTabPage() {
   const navigate = useNavigate();
   const onClose = useCallback(() => navigate("/create/chat"), [navigate]);
   return (
-    <div className="h-full min-h-0 bg-card">
+    <div className="relative h-full min-h-0 bg-card">
       <DraftsPanel isActive onClose={onClose} />
     </div>
   );

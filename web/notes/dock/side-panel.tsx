@@ -55,7 +55,7 @@ export function SidePanel({
 function CanvasPanel({ plugin, onClose }: { plugin: DockPlugin | undefined; onClose: () => void }) {
   const Plugin = plugin?.component;
   return (
-    <aside aria-label="工作台面板" data-layout="canvas" className="flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-card">
+    <aside aria-label="工作台面板" data-layout="canvas" className="relative flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-card">
       {Plugin && <Plugin isActive onClose={onClose} />}
     </aside>
   );
@@ -90,7 +90,7 @@ function ResizablePanel({ plugins, activeTabId, onTabChange, onClose, width, bou
         className="absolute inset-y-0 -left-1 z-10 w-2 cursor-col-resize transition-colors hover:bg-[#3370FF]/20"
       />
       <PluginTabBar plugins={plugins} activeTabId={active?.id ?? activeTabId} onTabChange={onTabChange} onClose={onClose} />
-      <div className="min-h-0 flex-1 overflow-hidden">{Plugin && <Plugin key={active.id} isActive onClose={onClose} />}</div>
+      <div className="relative min-h-0 flex-1 overflow-hidden">{Plugin && <Plugin key={active.id} isActive onClose={onClose} />}</div>
     </aside>
   );
 }

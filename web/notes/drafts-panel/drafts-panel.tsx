@@ -125,7 +125,7 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
   };
 
   return (
-    <div className="flex h-full min-h-0 flex-col" data-testid="drafts-panel">
+    <div className="relative flex h-full min-h-0 flex-col" data-testid="drafts-panel">
       <CreationCenter
         isOpen={isActive}
         hideChrome
@@ -146,7 +146,7 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
         onGoToSelectionCenter={goToSelectionCenter}
         immersiveMode={layoutMode === "canvas"}
       />
-      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="top-center" />
+      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="top-center" contained />
     </div>
   );
 }
