@@ -38,6 +38,7 @@ const listVariants = cva("pointer-events-none z-[9999] flex flex-col gap-2", {
       "top-right": "right-4 top-4 items-end",
       "top-center": "left-1/2 top-4 -translate-x-1/2 items-center",
       "bottom-left": "bottom-4 left-4 items-start",
+      "bottom-center": "bottom-4 left-1/2 -translate-x-1/2 items-center",
       "bottom-right": "bottom-4 right-4 items-end",
     },
   },

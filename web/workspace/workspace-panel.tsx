@@ -127,7 +127,7 @@ export function WorkspacePanel({ isActive }: WorkspacePanelProps) {
         onToggleExpanded={workspace.toggleExpanded}
         onSelectPath={workspace.setSelectedPath}
       />
-      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="top-center" contained />
+      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="bottom-center" contained />
     </>
   );
 }

@@ -65,7 +65,7 @@ describe("loading and opening", () => {
     service.control.addFault({ route: "GET /v1/drafts", envelope: { success: false, message: "服务说不行" } });
     show();
     await waitFor(() => expect(toastTexts()).toEqual(["服务说不行"]));
-    expect(document.querySelector('[data-position="top-center"]')).not.toBeNull();
+    expect(document.querySelector('[data-position="bottom-center"]')?.className).toContain("absolute");
   });
 
   it("a pending draft opens after the load and is cleared; one not in the list opens nothing", async () => {

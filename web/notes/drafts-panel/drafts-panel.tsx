@@ -146,7 +146,7 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
         onGoToSelectionCenter={goToSelectionCenter}
         immersiveMode={layoutMode === "canvas"}
       />
-      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="top-center" contained />
+      <ToastContainer toasts={toasts} onDismiss={dismissToast} position="bottom-center" contained />
     </div>
   );
 }
