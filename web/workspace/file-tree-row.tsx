@@ -20,22 +20,45 @@ export interface FileTreeRowProps {
   isExpanded: boolean;
   isSelected: boolean;
   childrenLoading: boolean;
+  // The directory's listing is in the cache (opening it then loads nothing).
+  childrenCached: boolean;
   onToggle: (path: string) => void;
   onSelect: (path: string) => void;
   onLoadChildren: (path: string) => void;
   onDelete?: (entry: DirEntry) => void;
+  // What the children of an open directory are drawn from; rows that show no children get the
+  // values of `closedTree`, so a change elsewhere in the tree does not render them again.
   expandedPaths: Record<string, boolean>;
   dirCache: DirCache;
   selectedPath: string | null;
   loadingPaths: ReadonlySet<string>;
 }
 
-export const FileTreeRow = memo(function FileTreeRow({
+type TreeState = Pick<FileTreeRowProps, "expandedPaths" | "dirCache" | "selectedPath" | "loadingPaths">;
+
+const closedTree: TreeState = { expandedPaths: {}, dirCache: {}, selectedPath: null, loadingPaths: new Set() };
+
+// The row props of one entry of a directory drawn from `tree`.
+export function rowStateOf(entry: DirEntry, tree: TreeState) {
+  const isExpanded = tree.expandedPaths[entry.path] === true;
+  return {
+    isExpanded,
+    isSelected: entry.path === tree.selectedPath,
+    childrenLoading: tree.loadingPaths.has(entry.path),
+    childrenCached: tree.dirCache[entry.path] !== undefined,
+    ...(entry.is_dir && isExpanded ? tree : closedTree),
+  };
+}
+
+// Named apart from the memoised export: the children below must be drawn by the memoised row,
+// not by this function, or every row of an open folder renders again on each change.
+function FileTreeRowView({
   entry,
   depth,
   isExpanded,
   isSelected,
   childrenLoading,
+  childrenCached,
   onToggle,
   onSelect,
   onLoadChildren,
@@ -55,7 +78,7 @@ export const FileTreeRow = memo(function FileTreeRow({
       return;
     }
     onToggle(entry.path);
-    if (!isExpanded && children === undefined) onLoadChildren(entry.path);
+    if (!isExpanded && !childrenCached) onLoadChildren(entry.path);
   };
   const onDeleteClick = (event: MouseEvent) => {
     event.stopPropagation();
@@ -73,7 +96,7 @@ export const FileTreeRow = memo(function FileTreeRow({
         onMouseDown={drag.onMouseDown}
         style={{ paddingLeft: indentOf(depth) }}
         className={cn(
-          "group flex h-7 cursor-pointer select-none items-center gap-1.5 pr-2 text-sm text-foreground hover:bg-accent",
+          "group flex h-7 cursor-pointer select-none items-center gap-1.5 pr-2 text-sm text-foreground [contain-intrinsic-size:auto_28px] [content-visibility:auto] hover:bg-accent",
           isSelected && "bg-primary/10 text-primary hover:bg-primary/15",
         )}
       >
@@ -125,17 +148,11 @@ export const FileTreeRow = memo(function FileTreeRow({
                 key={child.path}
                 entry={child}
                 depth={depth + 1}
-                isExpanded={expandedPaths[child.path] === true}
-                isSelected={child.path === selectedPath}
-                childrenLoading={loadingPaths.has(child.path)}
+                {...rowStateOf(child, { expandedPaths, dirCache, selectedPath, loadingPaths })}
                 onToggle={onToggle}
                 onSelect={onSelect}
                 onLoadChildren={onLoadChildren}
                 onDelete={onDelete}
-                expandedPaths={expandedPaths}
-                dirCache={dirCache}
-                selectedPath={selectedPath}
-                loadingPaths={loadingPaths}
               />
             ))
           )}
@@ -143,4 +160,6 @@ export const FileTreeRow = memo(function FileTreeRow({
       )}
     </>
   );
-});
+}
+
+export const FileTreeRow = memo(FileTreeRowView);

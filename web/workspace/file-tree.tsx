@@ -1,4 +1,4 @@
-import { FileTreeRow } from "./file-tree-row";
+import { FileTreeRow, rowStateOf } from "./file-tree-row";
 import type { DirCache, DirEntry } from "./workspace-types";
 
 export interface FileTreeProps {
@@ -23,13 +23,7 @@ export function FileTree({ entries, rootDepth = 0, expandedPaths, selectedPath, 
           key={entry.path}
           entry={entry}
           depth={rootDepth}
-          isExpanded={expandedPaths[entry.path] === true}
-          isSelected={entry.path === selectedPath}
-          childrenLoading={loadingPaths.has(entry.path)}
-          expandedPaths={expandedPaths}
-          selectedPath={selectedPath}
-          dirCache={dirCache}
-          loadingPaths={loadingPaths}
+          {...rowStateOf(entry, { expandedPaths, selectedPath, dirCache, loadingPaths })}
           {...handlers}
         />
       ))}

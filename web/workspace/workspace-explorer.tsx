@@ -1,7 +1,7 @@
 // The workspace panel's view: the linked folders with their trees, and the preview of the
 // selected file. Native work goes through the handlers, which report their own failures.
 import { FolderPlus, Plus } from "lucide-react";
-import { useCallback, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 
 import { confirmDialog } from "../lib/dialogs";
 import { createTagLogger } from "../lib/tag-logger";
@@ -114,6 +114,14 @@ export function WorkspaceExplorer(props: WorkspaceExplorerProps) {
     [dirCache, forget, onDeleteItem, reload],
   );
 
+  // Every row receives these; kept the same functions from render to render so that rows whose
+  // own values did not change are not drawn again.
+  const rowActions = useRef({ select: preview.select, load: loadShown, remove: deleteEntry });
+  rowActions.current = { select: preview.select, load: loadShown, remove: deleteEntry };
+  const onSelectRow = useCallback((path: string) => void rowActions.current.select(path), []);
+  const onLoadRowChildren = useCallback((path: string) => void rowActions.current.load(path), []);
+  const onDeleteRow = useCallback((entry: DirEntry) => void rowActions.current.remove(entry), []);
+
   if (!isOpen) return null;
   if (folders.length === 0) {
     return (
@@ -162,9 +170,9 @@ export function WorkspaceExplorer(props: WorkspaceExplorerProps) {
               dirCache={dirCache}
               loadingPaths={loadingPaths}
               onToggle={onToggleExpanded}
-              onSelect={(path) => void preview.select(path)}
-              onLoadChildren={(path) => void loadShown(path)}
-              onDelete={(entry) => void deleteEntry(entry)}
+              onSelect={onSelectRow}
+              onLoadChildren={onLoadRowChildren}
+              onDelete={onDeleteRow}
             />
           ))
         )}
