@@ -85,6 +85,22 @@ describe("the questions", () => {
     await waitFor(() => expect(props[callback]).toHaveBeenCalledTimes(1));
   });
 
+  it.each([
+    ["the save answers the stored draft", true, ["onSave", "onPublish"]],
+    ["the save fails", false, ["onSave"]],
+  ])("立即发布 with unsaved edits saves them first; %s", async (_case, saves, calls) => {
+    const order: string[] = [];
+    show(DRAFT, {
+      onSave: vi.fn(async (form) => (order.push("onSave"), saves ? { ...DRAFT, ...form } : null)),
+      onPublish: vi.fn(async () => void order.push("onPublish")),
+    });
+    type("正文", "改过的正文");
+    fireEvent.click(button("立即发布"));
+    await waitFor(() => expect(order).toEqual(calls));
+    await act(async () => {});
+    expect(order).toEqual(calls);
+  });
+
   it("an untitled draft is named 无标题 in the question", async () => {
     show({ ...DRAFT, title: "" });
     fireEvent.click(button("删除草稿"));

@@ -7,7 +7,7 @@ import { Button } from "../../ui/button";
 import { Input } from "../../ui/input";
 import type { EditorDraft, EditorRevision } from "../editor-draft";
 import { BindNoteField } from "./bind-note-field";
-import { type DraftForm, formOf, isFormEmpty, topicFromInput } from "./draft-form";
+import { type DraftForm, formOf, isFormDirty, isFormEmpty, topicFromInput } from "./draft-form";
 import { askDelete, askPublish, askSaveEmptied } from "./draft-questions";
 import { isUnsavedId } from "./draft-actions";
 import { RevisionHistoryDialog } from "./revision-history-dialog";
@@ -57,6 +57,13 @@ export function DraftEditor({ draft, onSave, onPublish, onDelete, onUploadImage,
     let answer: EditorDraft | null = null;
     await run("saving", async () => void (answer = await onSave(now)));
     return answer;
+  };
+
+  // What is published is the stored draft: unsaved edits on screen are saved first, and a save
+  // that fails or is declined publishes nothing.
+  const publish = async (scheduleAt?: string) => {
+    if (isFormDirty(read()) && !(await save())) return;
+    await run("publishing", () => onPublish(scheduleAt));
   };
 
   const checkIn = async () => {
@@ -210,7 +217,7 @@ export function DraftEditor({ draft, onSave, onPublish, onDelete, onUploadImage,
               variant="danger"
               disabled={busy !== null}
               onClick={async () => {
-                if (await askPublish(read().form.title)) await run("publishing", () => onPublish());
+                if (await askPublish(read().form.title)) await publish();
               }}
             >
               {busy === "publishing" ? "发布中..." : "立即发布"}
@@ -240,7 +247,7 @@ export function DraftEditor({ draft, onSave, onPublish, onDelete, onUploadImage,
         </Button>
       </div>
 
-      {scheduling && <SchedulePicker onConfirm={(scheduleAt) => onPublish(scheduleAt)} onCancel={() => setScheduling(false)} />}
+      {scheduling && <SchedulePicker onConfirm={(scheduleAt) => publish(scheduleAt)} onCancel={() => setScheduling(false)} />}
       {binding && onBindPublishedNote && <BindNoteField onBind={(noteId) => onBindPublishedNote(draft.id, noteId)} onDone={() => setBinding(false)} />}
       {saved && onListRevisions && onRollbackRevision && (
         <RevisionHistoryDialog isOpen={historyOpen} onClose={() => setHistoryOpen(false)} draftId={draft.id} onListRevisions={onListRevisions} onRollback={onRollbackRevision} />
