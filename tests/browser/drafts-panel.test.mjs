@@ -1,5 +1,6 @@
 // The drafts plugin in Chromium over the data service stand-in: writing a new note and saving it,
-// the question before publishing, checking in and the history of versions.
+// the question before publishing, checking in and the history of versions; a long list drawn only
+// where it is in view.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -84,6 +85,51 @@ describe("the drafts plugin in Chromium", { timeout: 180_000 }, () => {
     await history.getByText("手动打卡").waitFor();
     await history.getByText("刚刚").waitFor();
     await saveScreenshot(page, "drafts-panel-history");
+  });
+
+  test("a long list draws the cards in view, and scrolling brings the later ones with their menu", async () => {
+    const count = 300;
+    const title = (n) => `长列表笔记 ${n}`;
+    await service.control.reset({
+      drafts: Array.from({ length: count }, (_, i) => ({
+        id: i + 1,
+        title: title(i + 1),
+        content: "正文",
+        updated_at: new Date(Date.UTC(2026, 0, 1) - i * 60_000).toISOString(),
+      })),
+    });
+    await page.reload();
+    const list = page.getByRole("list", { name: "草稿列表" });
+    await list.getByRole("button", { name: title(1), exact: true }).waitFor();
+    const drawn = () => list.locator("li > button").evaluateAll((cards) => cards.map((card) => card.getAttribute("aria-label")));
+    const first = await drawn();
+    assert.ok(first.length > 3 && first.length < 30, `${first.length} cards drawn`);
+    assert.equal(first[0], title(1));
+    const height = await list.evaluate((ul) => ul.getBoundingClientRect().height);
+
+    // The scrollbar tells the whole list; its end brings the last cards in and lets the first go.
+    await list.evaluate((ul) => ul.parentElement.scrollTo(0, ul.parentElement.scrollHeight));
+    await list.getByRole("button", { name: title(count), exact: true }).waitFor();
+    const last = await drawn();
+    assert.ok(last.length < 30 && !last.includes(title(1)), `${last.length} cards drawn`);
+    assert.equal(await list.evaluate((ul) => ul.getBoundingClientRect().height), height);
+    assert.equal(await list.locator("li").last().getAttribute("aria-posinset"), String(count));
+
+    // The one menu opens for the card asked, from the keyboard too, and Escape leaves it on its trigger.
+    const card = list.locator("li").filter({ has: page.getByRole("button", { name: title(count), exact: true }) });
+    const more = card.getByRole("button", { name: "更多操作" });
+    await more.focus();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent?.trim()), "发布");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.getByRole("dialog").count(), 0);
+    assert.equal(await more.evaluate((button) => button === document.activeElement), true);
+    await more.click();
+    assert.equal(await list.getByRole("dialog").count(), 1);
+    await card.getByRole("button", { name: "删除" }).click();
+    await page.getByRole("alertdialog").or(page.getByRole("dialog")).getByText(`确认删除「${title(count)}」？`).waitFor();
+    await saveScreenshot(page, "drafts-panel-long-list");
   });
 
   test("the schedule field offers nothing earlier than ten minutes from now", async () => {

@@ -319,8 +319,11 @@ async function draftList({ variant, count }: { variant: DraftVariant; count: num
       </div>
     </Dock>
   );
+  // The list draws only the cards in view: it has shown once its first cards are there.
   const shown = () =>
-    (variant === "list" ? document.querySelectorAll("ul[aria-label=草稿列表] > li").length : document.querySelector("[data-plain-rows]")?.childElementCount) === count;
+    variant === "list"
+      ? (document.querySelector("ul[aria-label=草稿列表]")?.childElementCount ?? 0) > 0
+      : document.querySelector("[data-plain-rows]")?.childElementCount === count;
   return async () => {
     const { started: _, ...figures } = await counting(() => timeToPaint(() => flushSync(() => root.render(view)), shown));
     return { ...figures, rows: count, nodes: document.getElementsByTagName("*").length };
