@@ -129,7 +129,7 @@ function report(results, options, version) {
     console.log(`${title} = ${value.toFixed(2)}x, target <= ${TARGET}x ${value <= TARGET ? "met" : "MISSED"}`);
   };
   if (results.open) {
-    console.log(`\nopening a ${options.entries}-entry folder (click to the first frame painted with every row), median of ${options.rounds} rounds`);
+    console.log(`\nopening a ${options.entries}-entry folder (click to the first frame painted with its rows: the tree draws those in view, the floor every row), median of ${options.rounds} rounds`);
     header(["commit", "layout", "paint"]);
     row("workspace tree (FileTreeRow)", "open", "tree", ["commit", "layout", "paint"]);
     row(`floor: ${options.entries} plain rows`, "open", "plain", ["commit", "layout", "paint"]);

@@ -2,7 +2,8 @@
 // native workspace commands over a small folder in memory (answers by path, some delayed), and
 // the panel lists it, previews a word document and a workbook through the bundled worker (both
 // carry `javascript:` links, which must not survive), keeps the newer file shown when an older
-// answer comes late, asks before deleting, and drags a picture onto a drop target beside it.
+// answer comes late, asks before deleting, drags a picture onto a drop target beside it, and draws
+// only the rows of a long folder that lie near the view.
 // Nothing but loopback is asked for.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
@@ -245,6 +246,50 @@ describe("the workspace panel", () => {
     await eventually("the folder to leave the tree", async () => (await row("素材").count()) === 0);
     assert.equal(files.has(`${ROOT}/素材/封面.png`), false);
     assert.ok(await row("待办.md").isVisible());
+  });
+
+  test("a long folder draws only the rows near the view, keeps its height, a selection and a drag while scrolled", async () => {
+    const LONG = `${ROOT}/归档`;
+    const names = Array.from({ length: 300 }, (_, index) => `笔记 ${String(index + 1).padStart(3, "0")}.md`);
+    files.set(LONG, { dir: true });
+    for (const name of names) files.set(`${LONG}/${name}`, { base64: Buffer.from(`# ${name}\n`).toString("base64") });
+    const { page, row, pane, pageErrors } = await open();
+    await row("归档").click();
+    await row("笔记 001.md").waitFor();
+    const tree = page.locator(`[data-folder="${ROOT}"] [role=tree]`);
+    const box = page.locator(`[data-folder="${ROOT}"]`).locator("xpath=..");
+    const drawn = () => page.locator("[role=treeitem]").count();
+    // 归档 and 素材, four files, then the 300 notes; 28 px each.
+    assert.equal((await tree.boundingBox()).height, (6 + names.length) * 28);
+    assert.ok((await drawn()) < 70, `${await drawn()} rows drawn`);
+    assert.equal(await row("笔记 300.md").count(), 0);
+    assert.deepEqual(await row("笔记 002.md").evaluate((item) => [item.getAttribute("aria-level"), item.getAttribute("aria-posinset"), item.getAttribute("aria-setsize")]), ["2", "2", "300"]);
+
+    await row("笔记 002.md").click();
+    await pane.getByText("# 笔记 002.md").waitFor();
+    await box.evaluate((node) => (node.scrollTop = node.scrollHeight));
+    await row("笔记 300.md").waitFor();
+    assert.equal(await row("笔记 002.md").count(), 0);
+    assert.ok((await drawn()) < 70);
+    assert.equal((await tree.boundingBox()).height, (6 + names.length) * 28);
+    await box.evaluate((node) => (node.scrollTop = 0));
+    assert.equal(await row("笔记 002.md").getAttribute("aria-selected"), "true");
+
+    // A drag whose row scrolls out of view before the release still ends on the drop target.
+    const from = await row("笔记 003.md").boundingBox();
+    const target = await page.getByTestId("drop-target").boundingBox();
+    await page.mouse.move(from.x + 20, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 26, from.y + from.height / 2);
+    await box.evaluate((node) => (node.scrollTop = node.scrollHeight));
+    await row("笔记 300.md").waitFor();
+    await page.mouse.move(target.x + target.width / 2, target.y + target.height / 2, { steps: 4 });
+    await page.mouse.up();
+    assert.deepEqual(await page.evaluate(() => window.__drops), [
+      { path: `${LONG}/笔记 003.md`, name: "笔记 003.md", isImage: false, x: target.x + target.width / 2, y: target.y + target.height / 2 },
+    ]);
+    await eventually("the released row to leave the drawn rows", async () => (await row("笔记 003.md").count()) === 0);
+    assert.deepEqual(pageErrors, []);
   });
 
   test("a picture dragged from the tree lands on the drop target with the release position", async () => {

@@ -11,6 +11,7 @@ import { EmptyState } from "../ui/empty-state";
 import { Spinner } from "../ui/spinner";
 import { FolderBlock } from "./folder-block";
 import { PreviewPane } from "./preview-pane";
+import { TreeScrollerContext } from "./use-row-window";
 import { useFilePreview, type ReadResult } from "./use-file-preview";
 import { isSamePath, parentPath } from "./workspace-paths";
 import type { DirCache, DirEntry, WorkspaceFolder } from "./workspace-types";
@@ -53,6 +54,8 @@ export function WorkspaceExplorer(props: WorkspaceExplorerProps) {
   const preview = useFilePreview({ readFile: props.onReadFile, readFileBase64: props.onReadFileBase64, onSelectPath: props.onSelectPath });
   const [loadingPaths, setLoadingPaths] = useState<ReadonlySet<string>>(() => new Set());
   const [naming, setNaming] = useState<Naming | null>(null);
+  // The trees draw only the rows that meet this box's view.
+  const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
 
   const loadShown = useCallback(
     async (path: string) => {
@@ -144,38 +147,40 @@ export function WorkspaceExplorer(props: WorkspaceExplorerProps) {
           <Plus />
         </Button>
       </header>
-      <div className={cn("min-h-0 overflow-y-auto py-1", previewing ? "max-h-[45%] shrink-0" : "flex-1")}>
-        {isLoading ? (
-          <div className="flex justify-center py-6">
-            <Spinner size="md" />
-          </div>
-        ) : (
-          folders.map((folder) => (
-            <FolderBlock
-              key={folder.id}
-              folder={folder}
-              isOpen={expandedPaths[folder.path] === true}
-              newFileName={naming?.folderPath === folder.path ? naming.name : null}
-              onHeaderClick={() => openOrClose(folder.path)}
-              onStartNewFile={() => setNaming({ folderPath: folder.path, name: "" })}
-              onNewFileNameChange={(name) => setNaming({ folderPath: folder.path, name })}
-              onCreateFile={() => void createFile()}
-              onCancelNewFile={() => setNaming(null)}
-              onRefresh={() => {
-                if (dirCache[folder.path] !== undefined) void loadShown(folder.path);
-              }}
-              onRemove={() => props.onRemoveFolder(folder.id)}
-              expandedPaths={expandedPaths}
-              selectedPath={selectedPath}
-              dirCache={dirCache}
-              loadingPaths={loadingPaths}
-              onToggle={onToggleExpanded}
-              onSelect={onSelectRow}
-              onLoadChildren={onLoadRowChildren}
-              onDelete={onDeleteRow}
-            />
-          ))
-        )}
+      <div ref={setScroller} className={cn("min-h-0 overflow-y-auto py-1", previewing ? "max-h-[45%] shrink-0" : "flex-1")}>
+        <TreeScrollerContext.Provider value={scroller}>
+          {isLoading ? (
+            <div className="flex justify-center py-6">
+              <Spinner size="md" />
+            </div>
+          ) : (
+            folders.map((folder) => (
+              <FolderBlock
+                key={folder.id}
+                folder={folder}
+                isOpen={expandedPaths[folder.path] === true}
+                newFileName={naming?.folderPath === folder.path ? naming.name : null}
+                onHeaderClick={() => openOrClose(folder.path)}
+                onStartNewFile={() => setNaming({ folderPath: folder.path, name: "" })}
+                onNewFileNameChange={(name) => setNaming({ folderPath: folder.path, name })}
+                onCreateFile={() => void createFile()}
+                onCancelNewFile={() => setNaming(null)}
+                onRefresh={() => {
+                  if (dirCache[folder.path] !== undefined) void loadShown(folder.path);
+                }}
+                onRemove={() => props.onRemoveFolder(folder.id)}
+                expandedPaths={expandedPaths}
+                selectedPath={selectedPath}
+                dirCache={dirCache}
+                loadingPaths={loadingPaths}
+                onToggle={onToggleExpanded}
+                onSelect={onSelectRow}
+                onLoadChildren={onLoadRowChildren}
+                onDelete={onDeleteRow}
+              />
+            ))
+          )}
+        </TreeScrollerContext.Provider>
       </div>
       {previewing && <PreviewPane className="flex-1" preview={preview.preview} onClose={preview.close} />}
     </div>

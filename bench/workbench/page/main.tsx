@@ -206,8 +206,9 @@ const rowOf = (variant: DirectoryVariant, path: string) => (variant === "tree" ?
 
 function rowsShown(variant: DirectoryVariant, count: number): boolean {
   if (variant === "plain") return (document.querySelector("[data-plain-rows]")?.childElementCount ?? 0) === count;
-  const group = treeRow(BIG_DIR)?.nextElementSibling;
-  return group?.getAttribute("role") === "group" && group.querySelectorAll(":scope > [role=treeitem]").length === count;
+  // The tree draws the rows in view: they come in one commit, the first right below the folder's.
+  void count;
+  return treeRow(BIG_DIR)?.nextElementSibling?.getAttribute("data-path")?.startsWith(`${BIG_DIR}/`) === true;
 }
 
 // Mounts the variant with the big folder's row (or header) on screen, ready to be opened.
@@ -270,6 +271,15 @@ async function select({ variant, count, picks }: { variant: DirectoryVariant; co
   const chosen = Array.from({ length: picks + 1 }, (_, i) => texts[Math.floor((i * (texts.length - 1)) / picks)]!);
   const clicks: Array<Timing & { settledMs: number; row: number; renders?: Record<string, number> }> = [];
   const click = async (entry: DirEntry) => {
+    if (variant === "tree") {
+      // A row out of view is not drawn: the box is scrolled to where it stands first.
+      const tree = document.querySelector<HTMLElement>(`[data-folder="${CSS.escape(ROOT)}"] [role=tree]`)!;
+      const box = tree.closest<HTMLElement>(".overflow-y-auto")!;
+      const above = rootListing().findIndex((item) => item.path === BIG_DIR) + 1 + listings.get(BIG_DIR)!.indexOf(entry);
+      const offset = tree.getBoundingClientRect().top - box.getBoundingClientRect().top + box.scrollTop;
+      box.scrollTop = offset + above * 28 - box.clientHeight / 2;
+      await settle(3);
+    }
     const row = rowOf(variant, entry.path)!;
     row.scrollIntoView({ block: "center" });
     await settle(3);
