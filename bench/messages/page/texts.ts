@@ -3,19 +3,8 @@
 // then a tool call), and one long answer cut into deltas of a few characters, as a model streams
 // them. Everything comes from a seeded generator, so every run draws the same texts.
 import type { StoredMessage } from "../../../web/agent-client/types";
+import { generator } from "../../support/seeded";
 
-function generator(seed: number) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-  return {
-    next,
-    int: (from: number, to: number) => from + Math.floor(next() * (to - from + 1)),
-    pick: <T,>(items: readonly T[]) => items[Math.floor(next() * items.length)]!,
-  };
-}
 type Random = ReturnType<typeof generator>;
 
 const TOPICS = ["通勤穿搭", "小个子显高", "早八妆容", "租房改造", "一人食晚餐", "露营装备", "护肤成分", "健身餐", "旅行攻略", "读书笔记"];

@@ -4,18 +4,7 @@
 // A seeded generator draws them, so every run shows the same names, sizes and texts.
 import type { EditorDraft } from "../../../web/notes/editor-draft";
 import type { DirEntry, WorkspaceFolder } from "../../../web/workspace/workspace-types";
-
-function generator(seed: number) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state * 1664525 + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-  return {
-    int: (from: number, to: number) => from + Math.floor(next() * (to - from + 1)),
-    pick: <T,>(items: readonly T[]) => items[Math.floor(next() * items.length)]!,
-  };
-}
+import { generator } from "../../support/seeded";
 
 export const ROOT = "/home/tester/资料库";
 export const BIG_DIR = `${ROOT}/图库`;
