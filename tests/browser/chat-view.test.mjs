@@ -92,6 +92,10 @@ const MENTION_AGENT = { id: "2", name: "选题策划师", icon: "🎯", descript
 const isLoopback = (url) => ["127.0.0.1", "localhost", "[::1]"].includes(new URL(url).hostname);
 const textOf = (content) => (typeof content === "string" ? content : content.filter((part) => part.type === "text").map((part) => part.text).join(""));
 
+// The view calls its owner back once a send has gone out, which may be just after the agent
+// server has it: wait for the first call.
+const calledBack = (app, name) => eventually(`${name} to be called`, () => app.chatCalls(name).then((calls) => calls.length > 0 && calls));
+
 describe("the chat view in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let agent;
@@ -247,7 +251,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     await page.locator(`img[src="${uploads[0].url}"]`).first().waitFor({ timeout: 10_000 });
     await sleep(300);
     await saveScreenshot(page, "chat-view-sent-attachments");
-    assert.deepEqual(await app.chatCalls("onFirstMessage"), [["hi"]]);
+    assert.deepEqual(await calledBack(app, "onFirstMessage"), [["hi"]]);
     await finish(app);
   });
 
@@ -278,7 +282,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     assert.deepEqual(message.content, [
       { type: "text", text: "总结一下\n\n以下是用户附加的工作区文件，请使用工具读取：\n- x.pdf (/path/x.pdf)\n<!--FILES:/path/x.pdf-->" },
     ]);
-    assert.deepEqual(await app.chatCalls("onFirstMessage"), [["总结一下"]]);
+    assert.deepEqual(await calledBack(app, "onFirstMessage"), [["总结一下"]]);
     await eventually("the chip to go", async () => (await page.getByText("工作区文件").count()) === 0);
     await finish(app);
   });
@@ -362,7 +366,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     const items = [{ index: 1, url, path: localCopyPath(url, "generated"), source: "generated", metadata: {} }];
     assert.deepEqual(message.content, [{ type: "text", text: `${imageListMarker(items)}\n\n背景换成木纹` }]);
     assert.deepEqual((await app.calls("download_image_to_local")).map((call) => call.args), [{ url, savePath: items[0].path }]);
-    assert.equal((await app.chatCalls("onPendingImageCleared")).length, 1);
+    assert.equal((await calledBack(app, "onPendingImageCleared")).length, 1);
     await finish(app);
   });
 
@@ -429,8 +433,8 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
       assert.ok(text.includes(step), `the requirements hold ${step}`);
     }
     assert.ok(text.endsWith("\n\n【用户补充说明】\n更口语一点"), `the wish ends the message (${JSON.stringify(text.slice(-60))})`);
-    assert.equal((await app.chatCalls("onNoteReferenceCleared")).length, 1);
-    assert.deepEqual(await app.chatCalls("onFirstMessage"), [["更口语一点"]]);
+    assert.equal((await calledBack(app, "onNoteReferenceCleared")).length, 1);
+    assert.deepEqual(await calledBack(app, "onFirstMessage"), [["更口语一点"]]);
     await finish(app);
   });
 
@@ -474,7 +478,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
         "",
       ].join("\n"),
     );
-    assert.equal((await app.chatCalls("onInitialMessageSent")).length, 1);
+    assert.equal((await calledBack(app, "onInitialMessageSent")).length, 1);
     await finish(app);
   });
 
@@ -575,7 +579,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     await page.getByRole("button", { name: "帮我想 3 个通勤选题" }).click();
     const [message] = await app.receivedMessages(1);
     assert.equal(message.content, "帮我想 3 个通勤选题");
-    assert.deepEqual(await app.chatCalls("onFirstMessage"), [["帮我想 3 个通勤选题"]]);
+    assert.deepEqual(await calledBack(app, "onFirstMessage"), [["帮我想 3 个通勤选题"]]);
     await finish(app);
   });
 
