@@ -8,17 +8,13 @@
 // Prints medians over the rounds, each figure beside its floor, and the ratios with their targets.
 // Not a test: it runs by hand (see README.md), never in CI.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, startPageServer } from "../../tests/browser/support/page-harness.mjs";
+import { browserVersion, median, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "./cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, "../..");
-const { chromium } = createRequire(path.join(repo, "web", "package.json"))("playwright-core");
 
 const STREAM_TARGET = 1.5;
 const DISPLAY_TARGET = 4;
@@ -43,11 +39,6 @@ function parseOptions(argv) {
   return options;
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
@@ -74,25 +65,9 @@ function streamFigures(result) {
   return { p50: percentile(gaps, 50), p95: percentile(gaps, 95), totalMs: result.totalMs, frames: gaps.length, entries: result.entries, characters: result.characters, renders: result.renders };
 }
 
-function printGroups(title, groups) {
-  const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
-  console.log(`\n${title}: ${total.toFixed(0)} ms of samples, self time by source`);
-  for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
-}
-
 async function main() {
   const options = parseOptions(process.argv.slice(2));
-  const dist = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-messages-bench-"));
-  let server;
-  let browser;
-  try {
-    process.stderr.write("building the page\n");
-    // Profiling reads component names and source maps, which a minified build would lack.
-    await buildEntry(path.join(here, "page"), dist, { build: options.profile ? { minify: false, sourcemap: true } : {} });
-    server = await startPageServer(dist);
-    const origin = `http://127.0.0.1:${server.address().port}${options.profile ? "/?profile" : ""}`;
-    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
+  await withBenchPage(path.join(here, "page"), { name: "messages", profile: options.profile }, async ({ context, origin, dist }) => {
     const results = { stream: { long: [], short: [] }, display: { entries: [], plain: [] } };
 
     if (options.profile) {
@@ -144,7 +119,14 @@ async function main() {
       }
     }
 
-    const version = browser.version();
+    const version = await (async () => {
+      const page = await context.newPage();
+      try {
+        return await browserVersion(page);
+      } finally {
+        await page.close();
+      }
+    })();
     console.log(`\nmessage list, Chromium ${version} headless, 1280 x 800`);
     if (options.only !== "display") {
       const of = (variant, key) => median(results.stream[variant].map((figures) => figures[key]));
@@ -169,14 +151,7 @@ async function main() {
       console.log(`entries / paragraphs = ${ratio.toFixed(2)}x, target <= ${DISPLAY_TARGET}x ${ratio <= DISPLAY_TARGET ? "met" : "MISSED"}`);
     }
     if (options.json) fs.writeFileSync(options.json, JSON.stringify({ options, results }, null, 2));
-  } finally {
-    await browser?.close();
-    if (server) {
-      server.closeAllConnections();
-      await new Promise((done) => server.close(done));
-    }
-    fs.rmSync(dist, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((error) => {

@@ -11,17 +11,14 @@
 // Prints medians over the rounds, each figure beside its floor, and the ratios with the target.
 // Not a test: it runs by hand (see README.md), never in CI.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, startPageServer } from "../../tests/browser/support/page-harness.mjs";
+import { browserVersion as versionOf, median, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
-const { chromium } = createRequire(path.join(repo, "web", "package.json"))("playwright-core");
 const STAND_IN = path.join(repo, "tests", "fakes", "bridge-stand-in.js");
 // The workspace commands the page answers itself (see nativeSide in page/main.tsx).
 const HANDLED = ["get_workspace_folders", "list_directory", "read_workspace_file", "read_workspace_file_base64", "write_workspace_file", "delete_workspace_item", "pick_folder"];
@@ -50,12 +47,6 @@ function parseOptions(argv) {
   return options;
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
 // The browser's version, as its first page tells it (a persistent context has no browser object).
 let browserVersion = "";
 
@@ -67,7 +58,7 @@ async function onFreshPage(context, origin, name, argument, measure) {
   try {
     await page.goto(origin);
     await page.waitForFunction(() => window.__bench !== undefined);
-    browserVersion ||= (await page.evaluate(() => navigator.userAgent)).match(/Chrome\/(\S+)/)?.[1] ?? "";
+    browserVersion ||= await versionOf(page);
     await page.evaluate(([setup, value]) => window.__bench.prepare(setup, value), [name, argument]);
     const result = await measure(page);
     if (errors.length > 0) throw errors[0];
@@ -78,12 +69,6 @@ async function onFreshPage(context, origin, name, argument, measure) {
 }
 
 const measured = (page) => page.evaluate(() => window.__bench.measure());
-
-function printGroups(title, groups) {
-  const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
-  console.log(`\n${title}: ${total.toFixed(0)} ms of samples, self time by source`);
-  for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
-}
 
 function printRenders(title, renders) {
   const { commits, ...counts } = renders;
@@ -153,23 +138,7 @@ function report(results, options, version) {
 
 async function main() {
   const options = parseOptions(process.argv.slice(2));
-  const dist = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-workbench-bench-"));
-  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-workbench-profile-"));
-  let server;
-  let context;
-  try {
-    process.stderr.write("building the page\n");
-    // Profiling reads component names and source maps, which a minified build would lack.
-    await buildEntry(path.join(here, "page"), dist, { build: options.profile ? { minify: false, sourcemap: true } : {} });
-    server = await startPageServer(dist);
-    const origin = `http://127.0.0.1:${server.address().port}${options.profile ? "/?profile" : ""}`;
-    context = await chromium.launchPersistentContext(profileDir, {
-      executablePath: "/usr/bin/chromium",
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: { width: 1280, height: 800 },
-      locale: "zh-CN",
-    });
+  await withBenchPage(path.join(here, "page"), { name: "workbench", profile: options.profile }, async ({ context, origin, dist }) => {
     // Every page starts with no stored workspace state and the stand-in for the bridge.
     await context.addInitScript({ content: "localStorage.clear();" });
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ handled: HANDLED })};` });
@@ -193,15 +162,7 @@ async function main() {
     }
     report(results, options, browserVersion);
     if (options.json) fs.writeFileSync(options.json, JSON.stringify({ options, results }, null, 2));
-  } finally {
-    await context?.close();
-    if (server) {
-      server.closeAllConnections();
-      await new Promise((done) => server.close(done));
-    }
-    fs.rmSync(dist, { recursive: true, force: true });
-    fs.rmSync(profileDir, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((error) => {

@@ -11,6 +11,7 @@ import { join, resolve } from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
+import { tinyDocx } from "../fakes/support/office-files.mjs";
 import { CHROMIUM_ARGS, eventually, saveScreenshot, startPageServer } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
@@ -18,29 +19,9 @@ const webDir = join(repo, "web");
 const ENTRY = join(repo, "tests", "browser", "fixtures", "preview-worker", "main.ts");
 const requireFromWeb = createRequire(join(webDir, "package.json"));
 const { chromium } = requireFromWeb("playwright-core");
-const JSZip = requireFromWeb("jszip");
 const XLSX = requireFromWeb("xlsx");
 
-const WORD_MAIN = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-async function docxBase64(paragraphs) {
-  const zip = new JSZip();
-  zip.file(
-    "[Content_Types].xml",
-    '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
-      '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
-      '<Default Extension="xml" ContentType="application/xml"/>' +
-      '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>',
-  );
-  zip.file(
-    "_rels/.rels",
-    '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-      '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
-  );
-  const body = paragraphs.map((text) => `<w:p><w:r><w:t>${text}</w:t></w:r></w:p>`).join("");
-  zip.file("word/document.xml", `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="${WORD_MAIN}"><w:body>${body}</w:body></w:document>`);
-  return zip.generateAsync({ type: "base64" });
-}
+const docxBase64 = (paragraphs) => tinyDocx(paragraphs, "base64");
 
 function workbookBase64(sheets) {
   const workbook = XLSX.utils.book_new();

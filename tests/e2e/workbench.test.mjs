@@ -6,12 +6,12 @@
 // datetime-local input.
 import assert from "node:assert/strict";
 import { access, mkdir, readFile, writeFile } from "node:fs/promises";
-import { createRequire } from "node:module";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
+import { tinyDocx } from "../fakes/support/office-files.mjs";
 import { APP_PAGE, MAIN_WINDOW_TITLE, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
@@ -22,7 +22,6 @@ import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
 
 const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const WEB_MODULES = join(REPO, "web", "node_modules");
-const JSZip = createRequire(join(WEB_MODULES, "jszip", "package.json"))("jszip");
 const CLOUD_PORT = 18071;
 const PORTS = [18060, 18064, 7726];
 const MEMORY_SEED = JSON.parse(await readFile(join(REPO, "tests", "fakes", "memory-shop-profile.json"), "utf8"));
@@ -30,30 +29,6 @@ const CHOOSER_TITLE = "选择工作区文件夹";
 const DOCK = 'aside[aria-label="工作台面板"]';
 const DIALOG = '[role="dialog"]';
 const DOC_PARAGRAPHS = ["工作台预览第一段", "第二段 & <不是标签>"];
-
-// The smallest word-processing package the preview reads: one paragraph per text.
-async function tinyDocx(paragraphs) {
-  const zip = new JSZip();
-  zip.file(
-    "[Content_Types].xml",
-    '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
-      '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
-      '<Default Extension="xml" ContentType="application/xml"/>' +
-      '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>',
-  );
-  zip.file(
-    "_rels/.rels",
-    '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-      '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>',
-  );
-  const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-  const body = paragraphs.map((text) => `<w:p><w:r><w:t>${escape(text)}</w:t></w:r></w:p>`).join("");
-  zip.file(
-    "word/document.xml",
-    `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>${body}</w:body></w:document>`,
-  );
-  return zip.generateAsync({ type: "nodebuffer" });
-}
 
 async function keep(name, png) {
   if (!process.env.TOLVANE_E2E_ARTIFACTS) return;

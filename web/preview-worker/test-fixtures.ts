@@ -1,35 +1,10 @@
 import JSZip from "jszip";
 import { utils, write } from "xlsx";
 
-const wordNamespace = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-function escapeXml(text: string): string {
-  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
-}
+import { tinyDocx } from "../../tests/fakes/support/office-files.mjs";
 
 /** The smallest word-processing package mammoth reads: one paragraph per text. */
-export async function docxBase64(paragraphs: string[]): Promise<string> {
-  const zip = new JSZip();
-  zip.file(
-    "[Content_Types].xml",
-    '<?xml version="1.0" encoding="UTF-8"?>' +
-      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
-      '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
-      '<Default Extension="xml" ContentType="application/xml"/>' +
-      '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>' +
-      "</Types>",
-  );
-  zip.file(
-    "_rels/.rels",
-    '<?xml version="1.0" encoding="UTF-8"?>' +
-      '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-      '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>' +
-      "</Relationships>",
-  );
-  const body = paragraphs.map((text) => `<w:p><w:r><w:t>${escapeXml(text)}</w:t></w:r></w:p>`).join("");
-  zip.file("word/document.xml", `<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="${wordNamespace}"><w:body>${body}</w:body></w:document>`);
-  return zip.generateAsync({ type: "base64" });
-}
+export const docxBase64 = (paragraphs: string[]): Promise<string> => tinyDocx(paragraphs, "base64", JSZip);
 
 export interface SheetFixture {
   name: string;

@@ -1,0 +1,65 @@
+// What the page benchmarks share: their page built and served from a temporary folder, Debian's
+// Chromium headless with the browser tests' launch flags in a fresh profile, medians, and the
+// profile's self-time table.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+import { buildEntry, CHROMIUM_ARGS, startPageServer } from "../../tests/browser/support/page-harness.mjs";
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const { chromium } = createRequire(path.join(repo, "web", "package.json"))("playwright-core");
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+export function printGroups(title, groups) {
+  const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
+  console.log(`\n${title}: ${total.toFixed(0)} ms of samples, self time by source`);
+  for (const [group, ms] of groups.slice(0, 15)) console.log(`  ${group.padEnd(48)}${ms.toFixed(0).padStart(7)} ms`);
+}
+
+// The browser's version as a page tells it (a persistent context has no browser object).
+export async function browserVersion(page) {
+  return (await page.evaluate(() => navigator.userAgent)).match(/Chrome\/(\S+)/)?.[1] ?? "";
+}
+
+/**
+ * Builds the benchmark page in `pageDir`, serves it and opens a browser on it, then runs
+ * `run({ context, origin, dist })`; everything is gone afterwards. With `profile` the build keeps
+ * component names and source maps (a minified build would lack them) and the address asks the
+ * page for its render counts.
+ */
+export async function withBenchPage(pageDir, { name, profile = false }, run) {
+  const dist = fs.mkdtempSync(path.join(os.tmpdir(), `tolvane-${name}-bench-`));
+  const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), `tolvane-${name}-profile-`));
+  let server;
+  let context;
+  try {
+    process.stderr.write("building the page\n");
+    await buildEntry(pageDir, dist, { build: profile ? { minify: false, sourcemap: true } : {} });
+    server = await startPageServer(dist);
+    const origin = `http://127.0.0.1:${server.address().port}${profile ? "/?profile" : ""}`;
+    context = await chromium.launchPersistentContext(profileDir, {
+      executablePath: "/usr/bin/chromium",
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: { width: 1280, height: 800 },
+      locale: "zh-CN",
+    });
+    return await run({ context, origin, dist });
+  } finally {
+    await context?.close();
+    if (server) {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    }
+    fs.rmSync(dist, { recursive: true, force: true });
+    fs.rmSync(profileDir, { recursive: true, force: true });
+  }
+}
