@@ -22,6 +22,9 @@
 // "processing", images?, errorMessage?} moves one along. Finished tasks get pictures this
 // stand-in serves itself at GET /__fake/pictures/<name>.png (a small PNG coloured by <name>).
 //
+// Conversation summaries: POST /agent/conversationSummary/summarize {messages: [{role, content}]}
+// answers {data: {summary}} with "摘要：共 <n> 条消息，最后一条：<its first 20 characters>".
+//
 // Uploads: POST /common/file/upload keeps the file and answers its address, GET
 // /prod-api/__files/<key>, which serves the bytes uploaded with the part's content type (to any
 // caller, without a token, and left out of the request log, as a storage bucket would be).
@@ -355,6 +358,13 @@ function loadAccounts(state, file) {
   state.nextUserId = Math.max(0, ...users.map((user) => Number(user.userId) || 0)) + 1;
 }
 
+// A fixed text a test can recognise: how many messages came and the last one's first words.
+function conversationSummary(messages) {
+  const last = messages.at(-1);
+  const lead = typeof last?.content === "string" ? Array.from(last.content).slice(0, 20).join("") : "";
+  return `摘要：共 ${messages.length} 条消息` + (lead ? `，最后一条：${lead}` : "");
+}
+
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
 function routes(options) {
   const fixedEmailCode = options.emailCode;
@@ -513,6 +523,10 @@ function routes(options) {
     }),
     "GET /agent/agentRole/active-roles": needUser((state) => ok({ data: state.agentRoles })),
     "GET /agent/agentRole/available-tools": needUser((state) => ok({ data: state.availableTools })),
+    "POST /agent/conversationSummary/summarize": needUser((_state, body) => {
+      const messages = Array.isArray(body?.messages) ? body.messages : [];
+      return ok({ data: { summary: conversationSummary(messages) } });
+    }),
   };
 }
 
