@@ -229,9 +229,10 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     const [text, file, ...rest] = message.content;
     assert.deepEqual(rest, [], "no image part reaches the agent");
     assert.equal(text.type, "text");
-    const match = /^hi\n<!--FILES:(uploads\/___final_\d+_[0-9a-z]{6}\.pdf)-->$/.exec(text.text);
-    assert.ok(match, `the text names the upload (${JSON.stringify(text.text)})`);
-    const reference = match[1];
+    // The picture is listed for the agent ahead of the words, the upload named after them.
+    const match = /^(<!--IMGLIST:[\s\S]*-->)\n\nhi\n<!--FILES:(uploads\/___final_\d+_[0-9a-z]{6}\.pdf)-->$/.exec(text.text);
+    assert.ok(match, `the text lists the picture and names the upload (${JSON.stringify(text.text)})`);
+    const [, listed, reference] = match;
     assert.deepEqual(file, { type: "file", data: reference, mediaType: "application/pdf", filename: "周报 final.pdf" });
 
     const saved = await app.calls("save_file_to_local");
@@ -248,6 +249,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     const copy = saved.find((call) => call.args.savePath.startsWith(`${WORKDIR}/.images/uploaded/`));
     assert.ok(copy, `the picture was copied locally (${JSON.stringify(saved.map((call) => call.args.savePath))})`);
     assert.deepEqual(Buffer.from(copy.args.fileData), PNG);
+    assert.equal(listed, imageListMarker([{ index: 1, url: uploads[0].url, path: copy.args.savePath, source: "upload", metadata: {} }]));
     await page.locator(`img[src="${uploads[0].url}"]`).first().waitFor({ timeout: 10_000 });
     await sleep(300);
     await saveScreenshot(page, "chat-view-sent-attachments");
@@ -370,15 +372,17 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     await finish(app);
   });
 
-  test("a picture sent alone shows in the user entry while the agent is asked to look at it", async () => {
+  test("a picture sent alone shows in the user entry while the agent is asked to look at it in its image list", async () => {
     const app = await open();
     const { page } = app;
     await attachThroughChooser(page, [{ name: "only.png", mimeType: "image/png", buffer: PNG }]);
     await sendButton(page).click();
     const [message] = await app.receivedMessages(1);
-    assert.deepEqual(message.content, "请查看图片");
     const [uploaded] = cloud.state.uploads;
     assert.ok(uploaded, "the picture went to the cloud");
+    const copy = (await app.calls("save_file_to_local")).find((call) => call.args.savePath.startsWith(`${WORKDIR}/.images/uploaded/`));
+    const items = [{ index: 1, url: uploaded.url, path: copy.args.savePath, source: "upload", metadata: {} }];
+    assert.deepEqual(message.content, [{ type: "text", text: `${imageListMarker(items)}\n\n请查看图片` }]);
     await page.locator(`img[src="${uploaded.url}"]`).first().waitFor({ timeout: 10_000 });
     await finish(app);
   });

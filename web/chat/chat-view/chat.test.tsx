@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "../../lib/dialogs";
 import { createScriptedClient, type ScriptedClient } from "../../agent/conversation/testing/scripted-client";
 import type { InputPaneProps } from "../input-pane/types";
+import { buildImageMessage } from "../message-markers";
 import { Chat } from "./chat";
 import type { ChatProps } from "./types";
 
@@ -126,11 +127,13 @@ describe("the greeting", () => {
 });
 
 describe("an image uploaded in the composer without words", () => {
-  it("shows in the user entry and reaches the agent as 请查看图片", async () => {
+  it("shows in the user entry and reaches the agent as its image list with 请查看图片", async () => {
     const { scripted } = show();
-    act(() => pane.props!.onImageAttachments!([{ url: "https://cloud/a.png", filename: "a.png" }]));
+    const picture = { url: "https://cloud/a.png", filename: "a.png", path: "/w/.images/uploaded/a.png" };
+    act(() => pane.props!.onImageAttachments!([picture]));
     await act(() => pane.props!.onSend(""));
-    expect(scripted.requestsOf("message_send_request")).toEqual([{ imageId: IMAGE_ID, content: "请查看图片" }]);
+    const listed = buildImageMessage([{ index: 1, url: picture.url, path: picture.path, source: "upload" }], "请查看图片")[0] ?? "";
+    expect(scripted.requestsOf("message_send_request")).toEqual([{ imageId: IMAGE_ID, content: [{ type: "text", text: listed }] }]);
     expect(document.querySelector('[data-entry] img[src="https://cloud/a.png"]')).not.toBeNull();
   });
 });

@@ -117,7 +117,7 @@ describe("which road a send takes", () => {
       true,
     ],
     ["7. picked media", "这两张", { picks: [pick("https://m/1.png"), pick("https://m/2.png")] }, ['text "[IMGLIST 2]" + image media-image + image media-image'], false],
-    ["8. pictures uploaded in the composer", "看看", { attachments: [UPLOAD, { url: "https://cloud/b.png", filename: "" }] }, ['text "看看" + image up.png + image uploaded-image'], true],
+    ["8. pictures uploaded in the composer", "看看", { attachments: [UPLOAD, { url: "https://cloud/b.png", filename: "" }] }, ['text "[IMGLIST 2]" + image up.png + image uploaded-image'], true],
     ["9. plain text", "你好", {}, ['"你好"'], true],
   ])("%s", async (_name, content, changes, expected, callsInitial) => {
     const { composer, deps, sent } = setup();
@@ -146,7 +146,10 @@ describe("the user-assets block", () => {
     await composer.send("第一条文字", context());
     await composer.send("第二条文字", context());
     expect(sent).toEqual([
-      [{ type: "text", text: "看看" }, { type: "image", data: UPLOAD.url, mediaType: "image/jpeg", name: "up.png" }],
+      [
+        { type: "text", text: buildImageMessage([{ index: 1, url: UPLOAD.url, path: "", source: "upload" }], "看看")[0] ?? "" },
+        { type: "image", data: UPLOAD.url, mediaType: "image/jpeg", name: "up.png" },
+      ],
       `第一条文字\n\n${ASSETS}`,
       "第二条文字",
     ]);
@@ -282,15 +285,22 @@ describe("picked media", () => {
   });
 });
 
+const FILE_PART: ContentPart = { type: "file", data: "uploads/a_1_x.pdf", mediaType: "application/pdf", filename: "a.pdf" };
+
 describe("pictures uploaded in the composer", () => {
+  // The hook drops image parts before sending, so the agent reads the pictures from the list.
+  const listed = (words: string) =>
+    buildImageMessage([{ index: 1, url: UPLOAD.url, path: "/w/.images/uploaded/up.png", source: "upload" }], words)[0] ?? "";
+
   it.each<[string, MessageContent, ContentPart[]]>([
-    ["with words", "看看", [{ type: "text", text: "看看" }]],
-    ["without words: no empty text part, so the agent gets 请查看图片", "", []],
-    ["blank words count as none", "  ", []],
-    ["a part list is kept as it is", [{ type: "text", text: "看" }], [{ type: "text", text: "看" }]],
+    ["with words", "看看", [{ type: "text", text: listed("看看") }]],
+    ["without words the agent is asked to look", "", [{ type: "text", text: listed("请查看图片") }]],
+    ["blank words count as none", "  ", [{ type: "text", text: listed("请查看图片") }]],
+    ["a part list keeps its parts, the list leading its first text", [{ type: "text", text: "看" }, FILE_PART], [{ type: "text", text: listed("看") }, FILE_PART]],
+    ["a part list without text gets one", [FILE_PART], [{ type: "text", text: listed("请查看图片") }, FILE_PART]],
   ])("%s", async (_name, content, words) => {
     const { composer, sent } = setup();
-    await composer.send(content, context({ attachments: [UPLOAD] }));
+    await composer.send(content, context({ attachments: [{ ...UPLOAD, path: "/w/.images/uploaded/up.png" }] }));
     expect(sent).toEqual([[...words, { type: "image", data: UPLOAD.url, mediaType: "image/jpeg", name: "up.png" }]]);
   });
 });
@@ -346,7 +356,7 @@ describe("an AI picture", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { composer, deps, sent } = setup({ localisePendingImage: vi.fn(() => Promise.reject(new Error("offline"))) });
     await composer.send("调亮一点", context({ pendingImage: PENDING, attachments: [UPLOAD] }));
-    expect(sent.map(summaryOf)).toEqual(['text "调亮一点" + image up.png']);
+    expect(sent.map(summaryOf)).toEqual(['text "[IMGLIST 1]" + image up.png']);
     expect(deps.clearPendingImage).not.toHaveBeenCalled();
     expect(deps.setPreparing).toHaveBeenLastCalledWith(false);
   });

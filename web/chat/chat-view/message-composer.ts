@@ -20,6 +20,7 @@ export const SEND_GAP_MS = 100;
 const NAME_LENGTH = 50;
 const PENDING_IMAGE_REQUEST = "请根据这张图片继续优化和调整";
 const WORKSPACE_NAME = "查看工作区文件";
+const UPLOADED_IMAGES_PROMPT = "请查看图片";
 
 export interface PickedMedia {
   url: string;
@@ -335,10 +336,16 @@ export class MessageComposer {
     return this.deps.send([textPart(text), ...readImageListUrls(text).map((url) => imagePart(url, name)), ...tail]);
   }
 
-  // Road 8: the composer's pictures show in the user entry; the agent gets the words, or the hook's
-  // "请查看图片" when there are none (an empty text part would reach it as an empty message).
+  // Road 8: the composer's pictures show in the user entry from their image parts, which the hook
+  // drops before sending; the agent finds them in the image list leading the words ("请查看图片"
+  // when none were typed).
   private sendUploadedImages(content: MessageContent, attachments: readonly ImageAttachmentNotice[]) {
-    const words: ContentPart[] = typeof content === "string" ? (content.trim() !== "" ? [textPart(content)] : []) : [...content];
-    return this.deps.send([...words, ...attachmentParts(attachments, "uploaded-image")]);
+    const listed = attachments.map((attachment, i) => ({ index: i + 1, url: attachment.url, path: attachment.path ?? "", source: "upload" }));
+    const withList = (words: string) => buildImageMessage(listed, words.trim() === "" ? UPLOADED_IMAGES_PROMPT : words)[0] ?? words;
+    const parts: ContentPart[] = typeof content === "string" ? [textPart(content)] : [...content];
+    const first = parts.find((part): part is Extract<ContentPart, { type: "text" }> => part.type === "text");
+    if (first) first.text = withList(first.text);
+    else parts.unshift(textPart(withList("")));
+    return this.deps.send([...parts, ...attachmentParts(attachments, "uploaded-image")]);
   }
 }

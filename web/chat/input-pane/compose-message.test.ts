@@ -108,7 +108,7 @@ describe("a send with attachments", () => {
         { type: "text", text: "hi\n<!--FILES:uploads/report_1_abcdef.pdf-->" },
         { type: "file", data: "uploads/report_1_abcdef.pdf", mediaType: "application/pdf", filename: "report.pdf" },
       ],
-      notices: [{ url: "https://cdn.example.com/chat-images/shot.png", filename: "shot.png" }],
+      notices: [{ url: "https://cdn.example.com/chat-images/shot.png", filename: "shot.png", path: "/w/.images/uploaded/shot.png" }],
     });
     expect(given.saveUpload).toHaveBeenCalledWith(expect.any(File), "img-1", "acme");
     expect(given.handleImages).toHaveBeenCalledWith([expect.objectContaining({ name: "shot.png" })], "upload");
@@ -137,7 +137,7 @@ describe("a send with attachments", () => {
 
   it("images only: the plain text, the pictures reach the chat as announcements", async () => {
     const outcome = await buildAttachmentMessage({ text: "看看这张", attachments: [attach(png(), "image")], imageId: "i" }, services());
-    expect(outcome).toEqual({ ok: true, content: "看看这张", notices: [{ url: "https://cdn.example.com/chat-images/shot.png", filename: "shot.png" }] });
+    expect(outcome).toEqual({ ok: true, content: "看看这张", notices: [{ url: "https://cdn.example.com/chat-images/shot.png", filename: "shot.png", path: "/w/.images/uploaded/shot.png" }] });
   });
 
   it("sends files inline without a conversation id, when saving fails or throws", async () => {

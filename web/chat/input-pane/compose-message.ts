@@ -92,9 +92,11 @@ async function fileData(attachment: Attachment, send: AttachmentSend, services: 
   }
 }
 
-function noticeFor(image: { url: string; metadata?: unknown }, attachment: Attachment | undefined): ImageAttachmentNotice {
+function noticeFor(image: { url: string; path?: string; metadata?: unknown }, attachment: Attachment | undefined): ImageAttachmentNotice {
   const filename = (image.metadata as { filename?: unknown } | null | undefined)?.filename;
-  return { url: image.url, filename: typeof filename === "string" ? filename : (attachment?.file.name ?? "") };
+  const notice: ImageAttachmentNotice = { url: image.url, filename: typeof filename === "string" ? filename : (attachment?.file.name ?? "") };
+  if (image.path) notice.path = image.path;
+  return notice;
 }
 
 const isTextPart = (part: ContentPart): part is Extract<ContentPart, { type: "text" }> => part.type === "text";

@@ -292,7 +292,7 @@ describe("sending attachments", () => {
     enter();
     await waitFor(() => expect(props.onSend).toHaveBeenCalledWith("看看"));
     expect(handleImages).toHaveBeenCalledWith([expect.objectContaining({ name: "a.png" })], "upload");
-    expect(onImageAttachments).toHaveBeenCalledWith([{ url: "https://cdn.example.com/a.png", filename: "a.png" }]);
+    expect(onImageAttachments).toHaveBeenCalledWith([{ url: "https://cdn.example.com/a.png", filename: "a.png", path: "/w/.images/uploaded/a.png" }]);
     expect(removeButtons()).toEqual([]);
     expect(box().value).toBe("");
   });

@@ -31,6 +31,8 @@ export interface MentionAgent {
 export interface ImageAttachmentNotice {
   url: string;
   filename: string;
+  // The local copy the agent reads the picture from, when one was made.
+  path?: string;
 }
 
 export interface InputPaneProps {
