@@ -29,15 +29,37 @@ function workerFileName(chunk: { name: string }): string {
 // builds point it at a local stand-in.
 const cloudOrigin = process.env.TOLVANE_CLOUD_ORIGIN || "https://api.tolvane.com";
 
+// The image-generation proxy likewise (TOLVANE_IMAGE_PROXY_ORIGIN); a service moved elsewhere gets
+// its own whole address from TOLVANE_IMAGE_URL_<SERVICE> (GEMINI, QWEN, Z_IMAGE, SEEDREAM,
+// GPT_IMAGE). The development server hands each service's path on to the proxy.
+const imageProxyOrigin = process.env.TOLVANE_IMAGE_PROXY_ORIGIN || "https://image.tolvane.com";
+const imageServicePaths = {
+  gemini: "/gemini-image",
+  qwen: "/qwen-image",
+  "z-image": "/z-image",
+  seedream: "/seedream-image",
+  "gpt-image": "/gpt-image",
+};
+const imageServiceUrls = Object.fromEntries(
+  Object.keys(imageServicePaths)
+    .map((service) => [service, process.env[`TOLVANE_IMAGE_URL_${service.replace("-", "_").toUpperCase()}`]])
+    .filter(([, url]) => url),
+);
+const imageProxyRoutes = Object.fromEntries(
+  Object.values(imageServicePaths).map((path) => [path, { target: imageProxyOrigin, changeOrigin: true }]),
+);
+
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
   plugins: [react(), tailwindcss(), startupBudget(), gzipCopies()],
   define: {
     __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
+    __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: imageProxyOrigin, services: imageServiceUrls }),
   },
   server: {
     port: 1420,
     strictPort: true,
+    proxy: imageProxyRoutes,
   },
   build: {
     rollupOptions: {

@@ -60,10 +60,14 @@ function run(command, args, options) {
   });
 }
 
-async function buildPage(outDir, cloudOrigin) {
+// Without `imageProxyOrigin` the page keeps the build's own image proxy (the environment's or
+// the production one).
+async function buildPage(outDir, cloudOrigin, imageProxyOrigin) {
+  const env = { ...process.env, TOLVANE_CLOUD_ORIGIN: cloudOrigin };
+  if (imageProxyOrigin) env.TOLVANE_IMAGE_PROXY_ORIGIN = imageProxyOrigin;
   await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", outDir, "--emptyOutDir", "--logLevel", "warn"], {
     cwd: webDir,
-    env: { ...process.env, TOLVANE_CLOUD_ORIGIN: cloudOrigin },
+    env,
   });
 }
 
@@ -95,8 +99,13 @@ function fixturePage(entryDir) {
 // `outDir` with the page's Vite; React resolves to the page's one copy, wherever the importer sits.
 // A fixture that imports the page's style sheet gets its Tailwind classes too (its own CSS names
 // the folders to scan with @source, as the fixture sits outside web/). `build` adds Vite build
-// options, e.g. { minify: false, sourcemap: true } for a profiler's reader.
-export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0.0.1:9", build: buildOptions = {} } = {}) {
+// options, e.g. { minify: false, sourcemap: true } for a profiler's reader. The cloud and the image
+// proxy (`imageProxyOrigin`, e.g. the fake image proxy's origin) default to closed loopback ports.
+export async function buildEntry(
+  entryDir,
+  outDir,
+  { cloudOrigin = "http://127.0.0.1:9", imageProxyOrigin = "http://127.0.0.2:9", build: buildOptions = {} } = {},
+) {
   const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
   const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
   await build({
@@ -104,7 +113,10 @@ export async function buildEntry(entryDir, outDir, { cloudOrigin = "http://127.0
     root: entryDir,
     plugins: [fixturePage(entryDir), tailwindcss()],
     logLevel: "warn",
-    define: { __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin) },
+    define: {
+      __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
+      __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: imageProxyOrigin, services: {} }),
+    },
     esbuild: { jsx: "automatic" },
     resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
     build: { outDir, emptyOutDir: true, rollupOptions: { input: join(entryDir, "index.html") }, ...buildOptions },
@@ -155,10 +167,12 @@ export async function forwardFetch({ method, url, headers, data }) {
 }
 
 export class PageHarness {
-  static async start() {
+  // `imageProxyOrigin`: the image proxy the page is built against (the fake image proxy's origin,
+  // started before the harness); by default the build's own.
+  static async start({ imageProxyOrigin } = {}) {
     const harness = new PageHarness();
     try {
-      await harness.#start();
+      await harness.#start(imageProxyOrigin);
     } catch (error) {
       await harness.close();
       throw error;
@@ -169,13 +183,13 @@ export class PageHarness {
   #folders = [];
   #contexts = new Set();
 
-  async #start() {
+  async #start(imageProxyOrigin) {
     // The memory service's port is fixed (the page knows no other): holding it for the whole run
     // also keeps a second run from starting beside this one.
     this.memory = await startMemoryService();
     this.cloud = await startCloudBackend({ emailCode: EMAIL_CODE });
     const dist = await this.#tempFolder("tolvane-browser-page-");
-    await buildPage(dist, this.cloud.origin);
+    await buildPage(dist, this.cloud.origin, imageProxyOrigin);
     this.pageServer = await startPageServer(dist);
     this.origin = `http://127.0.0.1:${this.pageServer.address().port}`;
   }
