@@ -40,7 +40,9 @@ export function ConversationRow({ image, current, responding, menuOpen, onSelect
         <span className={cn("min-w-0 flex-1 truncate text-xs", current ? "font-medium text-foreground" : "text-foreground/80")}>{title}</span>
         {date && <span className="shrink-0 text-[10px] text-muted-foreground">{date}</span>}
       </button>
-      <div ref={menuRef} className="absolute top-1/2 right-1 -translate-y-1/2">
+      {/* The holder's transform makes it a stacking context of its own: while its menu is open it
+          must stand above the rows below, whose holders come later in the page. */}
+      <div ref={menuRef} className={cn("absolute top-1/2 right-1 -translate-y-1/2", menuOpen && "z-30")}>
         <button
           type="button"
           title="更多操作"

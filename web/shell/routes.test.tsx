@@ -1,7 +1,8 @@
-import { act, cleanup, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, Outlet, useLocation, useNavigate } from "react-router";
 
+import { useImageGenerationStore } from "../images/image-generation-store";
 import { memoryApi } from "../lib/memory-api";
 import { useUserStore } from "../lib/stores/user-store";
 import type { MainContextValue } from "./main-context";
@@ -11,7 +12,23 @@ vi.mock("../lib/memory-api", () => ({ memoryApi: { getGlobalMemory: vi.fn() } })
 // The signed-in frame starts the agent side before it shows a page; here it only frames them.
 vi.mock("./main-layout-route", async () => {
   const { MainContextProvider } = await import("./main-context");
-  const value = { agents: [], veyra: null, setPendingImageForAI: () => {} } as unknown as MainContextValue;
+  const nothing = () => {};
+  const value = {
+    agents: [],
+    agentsMap: {},
+    images: [],
+    veyra: null,
+    userId: "tester",
+    backgroundAgents: { states: new Map(), getState: () => undefined, isResponding: () => false, getPreview: () => "", version: 0 },
+    currentImageId: null,
+    setCurrentImageId: nothing,
+    pendingMessage: null,
+    setPendingMessage: nothing,
+    pendingNoteRef: null,
+    setPendingNoteRef: nothing,
+    pendingImageForAI: null,
+    setPendingImageForAI: nothing,
+  } as unknown as MainContextValue;
   return {
     MainLayoutRoute: () => (
       <MainContextProvider value={value}>
@@ -30,6 +47,15 @@ vi.mock("../lib/cloud/api", async (importOriginal) => ({
 }));
 
 const getGlobalMemory = vi.mocked(memoryApi.getGlobalMemory);
+
+// The chat page loads the image tasks for its gallery badge; no cloud answers here.
+beforeEach(() => useImageGenerationStore.setState({ loadFromBackend: async () => {} }));
+
+// The pages load on first visit; their modules are transformed here once, ahead of the cases,
+// which would otherwise spend their time limit on it in a busy run.
+beforeAll(async () => {
+  await Promise.all([import("../chat/chat-page/chat-page"), import("../memory/memory-page"), import("../notes/dock/create-layout")]);
+}, 60_000);
 const getInfoAction = vi.fn(async () => ({ code: 200 }));
 
 let goTo: (path: string) => void = () => {};
@@ -119,9 +145,10 @@ describe("the 做内容 area", () => {
 
   it("shows the dock beside the chat's place, without a header", async () => {
     expect(await open("/create")).toBe("/create/chat");
-    expect(screen.getByRole("region", { name: "AI 创作" })).toBeTruthy();
+    expect(screen.getByRole("main", { name: "AI 创作" })).toBeTruthy();
     expect(screen.getByRole("complementary", { name: "工作台面板" })).toBeTruthy();
-    expect(screen.getAllByRole("tab").map((tab) => tab.textContent)).toEqual(["选题中心", "生图素材", "草稿箱", "工作区"]);
+    const dock = screen.getByRole("complementary", { name: "工作台面板" });
+    expect(within(dock).getAllByRole("tab").map((tab) => tab.textContent)).toEqual(["选题中心", "生图素材", "草稿箱", "工作区"]);
     expect(screen.queryByRole("heading", { name: "做内容" })).toBeNull();
   });
 

@@ -35,7 +35,8 @@ function lazyPage(load: () => Promise<ComponentType>) {
 }
 
 const createLayout = lazyPage(async () => (await import("../notes/dock/create-layout")).CreateLayout);
-const workbenchPage = lazyPage(async () => (await import("../notes/dock/workbench-page")).WorkbenchPage);
+const chatPage = lazyPage(async () => (await import("../chat/chat-page/chat-page")).ChatPage);
+const memoryPage = lazyPage(async () => (await import("../memory/memory-page")).MemoryPage);
 const draftsTabPage = lazyPage(async () => (await import("../notes/dock/drafts-tab-page")).DraftsTabPage);
 
 export function AppRoutes() {
@@ -110,7 +111,7 @@ export function AppRoutes() {
         </Route>
 
         <Route path="settings" element={pending} />
-        <Route path="profile" element={pending} />
+        <Route path="profile" element={memoryPage} />
         <Route path="track" element={redirectTo("/research")} />
         <Route path="discover" element={redirectTo("/ops/collect")} />
         <Route path="discover/*" element={redirectTo("/ops/collect")} />
@@ -118,7 +119,7 @@ export function AppRoutes() {
 
         <Route path="create" element={createLayout}>
           <Route index element={redirectTo("chat")} />
-          <Route path="chat" element={workbenchPage} />
+          <Route path="chat" element={chatPage} />
           <Route path="drafts" element={draftsTabPage} />
         </Route>
         <Route path="chat" element={redirectTo("/create/chat")} />

@@ -1,5 +1,6 @@
 // The mouse and buttons of the page as a user meets them, through WebDriver: a pointer resting
-// over an element (for actions shown only on hover), and clicks on buttons found by their text.
+// over an element (for actions shown only on hover), a press dragged onto another element, and
+// clicks on buttons found by their text.
 
 // The W3C actions endpoint, which the Session class leaves out.
 async function performActions(session, actions) {
@@ -47,4 +48,31 @@ export async function clickByText(session, within, text, tag = "button") {
 // A user's click on the element matching `selector`.
 export async function click(session, selector) {
   await session.clickElement(await session.findElement(selector));
+}
+
+const elementOrigin = (element) => ({ "element-6066-11e4-a52e-4f735466cecf": element });
+
+// A press on the middle of `from`, the pointer carried over a few steps onto the middle of `to`,
+// and the release there: a drag as the page's own mouse listeners follow it (not an HTML
+// drag-and-drop with a data transfer).
+export async function dragOnto(session, from, to) {
+  const source = elementOrigin(await session.findElement(from));
+  const target = elementOrigin(await session.findElement(to));
+  await performActions(session, [
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", duration: 0, origin: source, x: 0, y: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pause", duration: 100 },
+        // Past the distance at which a press becomes a drag, before the long way over.
+        { type: "pointerMove", duration: 100, origin: "pointer", x: -12, y: 4 },
+        { type: "pointerMove", duration: 400, origin: target, x: 0, y: 0 },
+        { type: "pause", duration: 150 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
 }

@@ -1,4 +1,5 @@
-// The "AI 创作" tab until its chat lands: the chat's place, empty, with the dock on its right.
+// The "AI 创作" tab's frame without the chat: the chat's place, empty, with the dock on its right,
+// as the dock's own browser test mounts it (the app mounts the chat page there).
 import { useCallback } from "react";
 
 import { useMainContext, type PendingImageForAI } from "../../shell/main-context";

@@ -1,0 +1,122 @@
+// The memory page against the memory and data service stand-ins: what is typed survives a switch
+// of item, and an account snapshot made from platform names stays text.
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { attachDialogHost, type Toast } from "../lib/dialogs";
+import { useMemoryStandIn } from "../lib/testing/memory-stand-in";
+import { useFakeService } from "../lib/xiaohongshu-api/test-support/fake-service";
+import { MemoryPage } from "./memory-page";
+
+vi.mock("../lib/shell", () => import("../lib/xiaohongshu-api/test-support/service-target"));
+// The page also reaches the cloud client, which reads the rest of the build settings.
+vi.mock("../lib/build-env", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("../lib/build-env")>();
+  const target = await import("../lib/xiaohongshu-api/test-support/service-target");
+  return {
+    buildEnv: {
+      ...actual.buildEnv,
+      get localServiceUrl() {
+        return target.buildEnv.localServiceUrl;
+      },
+    },
+  };
+});
+
+const memory = useMemoryStandIn();
+const dataService = useFakeService();
+
+let toasts: Toast[];
+let detachHost: () => void;
+
+beforeEach(async () => {
+  await dataService.control.reset({ bloggers: [] });
+  toasts = [];
+  detachHost = attachDialogHost({
+    addToast: (toast) => toasts.push(toast),
+    showConfirm: (pending) => pending.resolve(true),
+    showPrompt: (pending) => pending.resolve(null),
+  });
+});
+
+afterEach(() => {
+  cleanup();
+  detachHost();
+  vi.restoreAllMocks();
+});
+
+const items = () => screen.getByRole("navigation", { name: "记忆项" });
+const choose = (label: string) => fireEvent.click(within(items()).getByRole("button", { name: label }));
+const saves = () => memory().requests.filter((request) => request.method === "POST" && request.path.startsWith("/api/global/"));
+
+describe("switching items while the text is unsaved", () => {
+  it("saves it under the field it was typed into, and the new item keeps its own text", async () => {
+    memory().seed({ global: { profile: { audience: "25-35 岁城市女性" }, preferences: {} } });
+    render(<MemoryPage />);
+    const subject = await screen.findByRole<HTMLTextAreaElement>("textbox", { name: "主体简介" });
+    fireEvent.change(subject, { target: { value: "云南小包团" } });
+    choose("目标人群");
+
+    await waitFor(() => expect(saves().map((request) => [request.path, request.body])).toEqual([["/api/global/profile", { field: "subject", content: "云南小包团" }]]));
+    expect(screen.getByTitle("点击进入编辑").textContent).toBe("25-35 岁城市女性");
+    await waitFor(() => expect(screen.getByRole("status", { name: "保存状态" }).textContent).toBe(""));
+
+    choose("主体简介");
+    expect(await screen.findByTitle("点击进入编辑")).toHaveProperty("textContent", "云南小包团");
+    expect(screen.getByRole("status", { name: "保存状态" }).textContent).toBe("");
+  });
+
+  it("tells in a toast when that save fails, leaving the new item's status alone", async () => {
+    await memory().fail({ path: "/api/global/preferences", status: 500, body: "disk full" });
+    render(<MemoryPage />);
+    choose("核心关键词");
+    fireEvent.change(await screen.findByRole("textbox", { name: "核心关键词" }), { target: { value: "大理私家团" } });
+    choose("内容风格");
+
+    await waitFor(() => expect(toasts.map(({ type, message }) => [type, message])).toEqual([["error", "「核心关键词」保存失败: memory-mcp /api/global/preferences 500: disk full"]]));
+    expect(screen.getByRole("status", { name: "保存状态" }).textContent).toBe("");
+    expect(screen.getByRole<HTMLTextAreaElement>("textbox", { name: "内容风格" }).value).toBe("");
+  });
+});
+
+describe("opened for one role inside the chat", () => {
+  it("lists only that role, shows its memories and goes back with 返回对话", async () => {
+    memory().seed({ roleMemories: { "c-writer": { [new Date().toISOString().slice(0, 10)]: ["写手偏爱短句"] } } });
+    const onBack = vi.fn();
+    render(<MemoryPage roleId="c-writer" roleName="文案写手" roleIcon="📝" onBack={onBack} />);
+
+    expect(within(items()).getAllByRole("region").map((section) => section.getAttribute("aria-label"))).toEqual(["我的画像", "运营资产", "当前角色"]);
+    const roles = within(within(items()).getByRole("region", { name: "当前角色" })).getAllByRole("button");
+    expect(roles.map((role) => [role.textContent, role.getAttribute("aria-current")])).toEqual([["📝文案写手", "true"]]);
+    expect((await screen.findByText(/写手偏爱短句/)).textContent).toMatch(/^## 📅 \d{4}-\d{2}-\d{2}\n\n写手偏爱短句$/);
+    fireEvent.click(within(items()).getByRole("button", { name: "返回对话" }));
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+
+  it("leaving the page with unsaved text saves it", async () => {
+    const view = render(<MemoryPage roleId="c-writer" roleName="文案写手" roleIcon="📝" />);
+    choose("变现路径");
+    fireEvent.change(await screen.findByRole("textbox", { name: "变现路径" }), { target: { value: "私域成单" } });
+    view.unmount();
+    await waitFor(() => expect(saves().map((request) => request.body)).toEqual([{ field: "monetization", content: "私域成单" }]));
+  });
+});
+
+describe("the account snapshot", () => {
+  it("shows a platform nickname with markup as text, never as an element", async () => {
+    const nickname = "<img src=x onerror=alert(1)>";
+    memory().seed({ accounts: [{ userId: "5f00000000000000000000a1", nickname }], active: "5f00000000000000000000a1" });
+    render(<MemoryPage />);
+    choose("我的账号");
+    const sync = await screen.findByRole("button", { name: "从我的账号同步" });
+    await waitFor(() => expect(sync).toHaveProperty("disabled", false));
+    fireEvent.click(sync);
+
+    const preview = await screen.findByTitle("点击进入编辑");
+    expect(preview.querySelector("h4")?.textContent).toBe(`小红书 @${nickname}`);
+    expect(preview.querySelector("img")).toBeNull();
+    expect(toasts.map(({ message }) => message)).toEqual(["已同步 1 个账号, 1 个缺档案 (去博主管理刷新一次再同步会更全)"]);
+    // Synced text waits for the user: nothing was saved.
+    expect(saves()).toEqual([]);
+  });
+});
