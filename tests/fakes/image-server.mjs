@@ -1,10 +1,12 @@
-// A stand-in image host for the download tests, on 127.0.0.1 only. It serves the files of one
-// folder and a few fixed answers, counts every request by path, and prints its port on its first
-// line of output.
+// A stand-in image host for the download tests, on loopback only (127.0.0.1 unless another
+// loopback address is given). It serves the files of one folder and a few fixed answers, counts
+// every request by path, and prints its port on its first line of output.
 //
-//   node image-server.mjs <folder> [port]      (port 0 or none: any free port)
+//   node image-server.mjs <folder> [port] [host]      (port 0 or none: any free port)
 //
 //   GET /files/<name>          the file <name> of <folder>, typed by its extension
+//   GET /bare/<name>           the same file without any CORS header, as a storage host that does
+//                              not list the page's origin answers
 //   GET /not-image.png         plain text under an image name and type
 //   GET /doc.pdf               a small PDF
 //   GET /forbidden             403
@@ -21,6 +23,8 @@ import { serveForParent } from "./support/program.mjs";
 
 const folder = process.argv[2] ?? process.cwd();
 const port = Number(process.argv[3] ?? 0);
+const host = process.argv[4] ?? "127.0.0.1";
+if (!host.startsWith("127.")) throw new Error(`image-server listens on loopback only, not ${host}`);
 const hits = new Map();
 
 const types = {
@@ -40,10 +44,13 @@ const pdf = Buffer.from(
     "trailer <</Root 1 0 R>>\n%%EOF\n",
 );
 
+const FILE_ROUTES = ["/files/", "/bare/"];
+
 async function answer(request, response, url) {
   const path = url.pathname;
-  if (path.startsWith("/files/")) {
-    const name = basename(decodeURIComponent(path.slice("/files/".length)));
+  const route = FILE_ROUTES.find((prefix) => path.startsWith(prefix));
+  if (route) {
+    const name = basename(decodeURIComponent(path.slice(route.length)));
     try {
       const body = await readFile(join(folder, name));
       sendBytes(response, 200, types[extname(name).toLowerCase()] ?? "application/octet-stream", body);
@@ -62,7 +69,7 @@ async function answer(request, response, url) {
 
 const server = createServer((request, response) => {
   const url = new URL(request.url, "http://127.0.0.1");
-  addCorsHeaders(request, response, { methods: "GET, OPTIONS" });
+  if (!url.pathname.startsWith("/bare/")) addCorsHeaders(request, response, { methods: "GET, OPTIONS" });
   if (answerPreflight(request, response)) return;
   if (url.pathname === "/hits") {
     const path = url.searchParams.get("path") ?? "";
@@ -72,4 +79,4 @@ const server = createServer((request, response) => {
   answer(request, response, url).catch((error) => sendBytes(response, 500, "text/plain", String(error)));
 });
 
-serveForParent(server, port);
+serveForParent(server, port, host);

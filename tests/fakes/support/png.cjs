@@ -40,7 +40,33 @@ function makePng(seed, width = 32, height = 32) {
   return rgbPng(width, height, rows, { level: 0 });
 }
 
+// A large picture made quickly and kept small: four coloured quarters (red, green, blue, yellow
+// from the top left, clockwise) shaded from top to bottom, deflated, so that which way up the
+// picture is shown can be read off its corners.
+function makeQuartersPng(width, height) {
+  const quarters = [
+    [220, 40, 40],
+    [40, 170, 60],
+    [230, 200, 40],
+    [40, 80, 220],
+  ];
+  const stride = width * 3 + 1;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const shade = 0.6 + (0.4 * y) / Math.max(1, height - 1);
+    const row = y * stride;
+    for (let x = 0; x < width; x++) {
+      const colour = quarters[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+      const at = row + 1 + x * 3;
+      rows[at] = colour[0] * shade;
+      rows[at + 1] = colour[1] * shade;
+      rows[at + 2] = colour[2] * shade;
+    }
+  }
+  return rgbPng(width, height, rows);
+}
+
 // One pixel: the smallest picture a "too small" check should refuse.
 const TINY_PNG = rgbPng(1, 1, Buffer.from([0, 0xe0, 0x40, 0x60]));
 
-module.exports = { makePng, TINY_PNG };
+module.exports = { makePng, makeQuartersPng, TINY_PNG };

@@ -20,11 +20,11 @@ export function closeOnSignals(service) {
   process.on("SIGTERM", stop);
 }
 
-// For a stand-in a test starts as a child: listens on loopback, prints the port it got as its
-// first line, and goes when the test that started it dies without stopping it (and leaves it to
-// the init process).
-export function serveForParent(server, port) {
-  server.listen(port, "127.0.0.1", () => {
+// For a stand-in a test starts as a child: listens on loopback (127.0.0.1 unless the caller names
+// another loopback address), prints the port it got as its first line, and goes when the test that
+// started it dies without stopping it (and leaves it to the init process).
+export function serveForParent(server, port, host = "127.0.0.1") {
+  server.listen(port, host, () => {
     process.stdout.write(`${server.address().port}\n`);
   });
   const parent = process.ppid;

@@ -3,11 +3,12 @@ import { FileText, FolderOpen, Images, Lightbulb, type LucideIcon } from "lucide
 import { createElement, type ComponentType } from "react";
 
 import type { RemoteClient } from "../../agent-client/types";
+import { ImageGalleryPlugin } from "../../images/studio/image-gallery-plugin";
 import type { PendingImageForAI } from "../../shell/main-context";
 import { WorkspacePanel } from "../../workspace/workspace-panel";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
 import type { DockTabId } from "../workspace-layout-store";
-import { ImageGalleryPlaceholder, SelectionCenterPlaceholder } from "./placeholder-plugins";
+import { SelectionCenterPlaceholder } from "./placeholder-plugins";
 
 export interface DockPanelProps {
   isActive: boolean;
@@ -40,7 +41,7 @@ function galleryFor(options: DockPluginOptions): ComponentType<DockPanelProps> {
   let gallery = galleries.get(options);
   if (!gallery) {
     const { veyra, onSendToAI } = options;
-    gallery = (props: DockPanelProps) => createElement(ImageGalleryPlaceholder, { ...props, veyra, onSendToAI });
+    gallery = (props: DockPanelProps) => createElement(ImageGalleryPlugin, { ...props, veyra, onSendToAI });
     galleries.set(options, gallery);
   }
   return gallery;
