@@ -8,9 +8,12 @@ build="$root/build/test"
 reports="$build/reports"
 
 bash scripts/setup.sh --test || exit 1
-# The test build talks to stand-ins on loopback: the cloud backend and the update server.
+# The test build talks to stand-ins on loopback: the cloud backend, the update server and the
+# image proxy (on 127.0.0.2, loopback that the page does not count as local, so its calls take the
+# shell's HTTP service as they do in production).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DTOLVANE_CLOUD_ORIGIN=http://127.0.0.1:18071 -DTOLVANE_UPDATE_SERVER=http://127.0.0.1:18072 || exit 1
+  -DTOLVANE_CLOUD_ORIGIN=http://127.0.0.1:18071 -DTOLVANE_UPDATE_SERVER=http://127.0.0.1:18072 \
+  -DTOLVANE_IMAGE_PROXY_ORIGIN=http://127.0.0.2:18073 || exit 1
 cmake --build "$build" || exit 1
 rm -rf "$reports" && mkdir -p "$reports"
 
