@@ -3,15 +3,12 @@
 // handing a conversation to mentioned agents, an answer opened as a draft, and in the canvas
 // layout the agent threads of a draft and the immersive pane's width.
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { afterEach, before, beforeEach, describe, test } from "node:test";
 
 import { roleEditorTools } from "../fakes/cloud-backend.mjs";
-import { eventually, PageHarness, saveScreenshot } from "./support/page-harness.mjs";
+import { useAppServices } from "./support/app-services.mjs";
+import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-const require = createRequire(import.meta.url);
-const { startFakeAgentServer } = require("../fakes/agent-server/fake-server.cjs");
-const { startFakeXiaohongshuService } = require("../fakes/xiaohongshu-service.cjs");
 
 const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
 const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
@@ -45,16 +42,8 @@ describe("the chat page in Chromium", { timeout: 300_000 }, () => {
   let dataService;
   let app;
 
-  before(async () => {
-    harness = await PageHarness.start();
-    agent = await startFakeAgentServer({ host: "127.0.0.1", port: 7726 });
-    dataService = await startFakeXiaohongshuService({ port: 18060 });
-  });
-  after(async () => {
-    await agent?.close();
-    await dataService?.close();
-    await harness?.close();
-  });
+  const services = useAppServices();
+  before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
     await harness.reset();
     harness.cloud.state.agentRoles = structuredClone(ROLES);

@@ -3,17 +3,14 @@
 // on 127.0.0.1:7726, the fake cloud's roles), the start-up error with its way forward, the collect
 // progress from the data service's event stream, and the connection banner.
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { afterEach, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
+import { useAppServices } from "./support/app-services.mjs";
 import { useFixturePage } from "./support/fixture-page.mjs";
-import { eventually, PageHarness, saveScreenshot } from "./support/page-harness.mjs";
+import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-const require = createRequire(import.meta.url);
-const { startFakeAgentServer } = require("../fakes/agent-server/fake-server.cjs");
-const { startFakeXiaohongshuService } = require("../fakes/xiaohongshu-service.cjs");
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const BANNER_FIXTURE = join(repo, "tests", "browser", "fixtures", "mcp-banner");
@@ -29,16 +26,8 @@ describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
   let dataService;
   let app;
 
-  before(async () => {
-    harness = await PageHarness.start();
-    agent = await startFakeAgentServer({ host: "127.0.0.1", port: 7726 });
-    dataService = await startFakeXiaohongshuService({ port: 18060 });
-  });
-  after(async () => {
-    await agent?.close();
-    await dataService?.close();
-    await harness?.close();
-  });
+  const services = useAppServices();
+  before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
     await harness.reset();
     harness.memory.seed({ global: { profile: { subject: "国货护肤品店铺" }, preferences: {} } });

@@ -3,14 +3,11 @@
 // 7726: autosave and its cancelling, switching items with unsaved text, role memories, the
 // account snapshot made from the marked accounts, and the accounts' auto-sync interval.
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
-import { after, afterEach, before, beforeEach, describe, test } from "node:test";
+import { afterEach, before, beforeEach, describe, test } from "node:test";
 
-import { eventually, PageHarness, saveScreenshot } from "./support/page-harness.mjs";
+import { useAppServices } from "./support/app-services.mjs";
+import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-const require = createRequire(import.meta.url);
-const { startFakeAgentServer } = require("../fakes/agent-server/fake-server.cjs");
-const { startFakeXiaohongshuService } = require("../fakes/xiaohongshu-service.cjs");
 
 const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
 const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
@@ -39,16 +36,8 @@ describe("the memory page in Chromium", { timeout: 240_000 }, () => {
   let dataService;
   let app;
 
-  before(async () => {
-    harness = await PageHarness.start();
-    agent = await startFakeAgentServer({ host: "127.0.0.1", port: 7726 });
-    dataService = await startFakeXiaohongshuService({ port: 18060 });
-  });
-  after(async () => {
-    await agent?.close();
-    await dataService?.close();
-    await harness?.close();
-  });
+  const services = useAppServices();
+  before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
     await harness.reset();
     harness.memory.seed({ global: { profile: { subject: SUBJECT }, preferences: {} } });
