@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion as versionOf, median, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion as versionOf, median, onBenchPage, withBenchPage } from "../support/bench-page.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const P95_TARGET = 2;
@@ -48,13 +48,8 @@ function pathPoint(i, n) {
 
 let browserVersion = "";
 
-async function measureOnce(context, origin, variant, moves) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error));
-  try {
-    await page.goto(origin);
-    await page.waitForFunction(() => window.__bench !== undefined);
+const measureOnce = (context, origin, variant, moves) =>
+  onBenchPage(context, origin, async (page) => {
     browserVersion ||= await versionOf(page);
     await page.evaluate((name) => window.__bench.prepare(name), variant);
     const rect = await page.evaluate(() => window.__bench.stage());
@@ -67,13 +62,8 @@ async function measureOnce(context, origin, variant, moves) {
       await page.evaluate((count) => window.__bench.settled(count), i);
     }
     await page.mouse.up();
-    const samples = await page.evaluate(() => window.__bench.samples());
-    if (errors.length > 0) throw errors[0];
-    return samples;
-  } finally {
-    await page.close();
-  }
-}
+    return page.evaluate(() => window.__bench.samples());
+  });
 
 function report(results, options) {
   console.log(`\nbrush on a 4000 x 3000 picture, ${options.moves} moves a stroke, Chromium ${browserVersion} headless, 1280 x 800, ${options.rounds} rounds`);

@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion, median, printGroups, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion, median, onBenchPage, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "./cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -45,20 +45,8 @@ const percentile = (values, p) => {
 };
 
 // One measurement on a freshly loaded page.
-async function measure(context, origin, run, argument) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error));
-  try {
-    await page.goto(origin);
-    await page.waitForFunction(() => window.__bench !== undefined);
-    const result = await page.evaluate(([name, value]) => window.__bench[name](value), [run, argument]);
-    if (errors.length > 0) throw errors[0];
-    return result;
-  } finally {
-    await page.close();
-  }
-}
+const measure = (context, origin, run, argument) =>
+  onBenchPage(context, origin, (page) => page.evaluate(([name, value]) => window.__bench[name](value), [run, argument]));
 
 function streamFigures(result) {
   const gaps = result.frames.slice(1).map((time, i) => time - result.frames[i]);

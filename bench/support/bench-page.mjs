@@ -29,6 +29,23 @@ export async function browserVersion(page) {
   return (await page.evaluate(() => navigator.userAgent)).match(/Chrome\/(\S+)/)?.[1] ?? "";
 }
 
+// Runs `measure(page)` on a fresh page at `origin` once the page's benchmark hooks are there; an
+// error the page throws meanwhile fails the measurement.
+export async function onBenchPage(context, origin, measure) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  try {
+    await page.goto(origin);
+    await page.waitForFunction(() => window.__bench !== undefined);
+    const result = await measure(page);
+    if (errors.length > 0) throw errors[0];
+    return result;
+  } finally {
+    await page.close();
+  }
+}
+
 /**
  * Builds the benchmark page in `pageDir`, serves it and opens a browser on it, then runs
  * `run({ context, origin, dist })`; everything is gone afterwards. With `profile` the build keeps

@@ -14,7 +14,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion as versionOf, median, printGroups, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion as versionOf, median, onBenchPage, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -51,22 +51,12 @@ function parseOptions(argv) {
 let browserVersion = "";
 
 // One page load, set up, then its measurement.
-async function onFreshPage(context, origin, name, argument, measure) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error));
-  try {
-    await page.goto(origin);
-    await page.waitForFunction(() => window.__bench !== undefined);
+const onFreshPage = (context, origin, name, argument, measure) =>
+  onBenchPage(context, origin, async (page) => {
     browserVersion ||= await versionOf(page);
     await page.evaluate(([setup, value]) => window.__bench.prepare(setup, value), [name, argument]);
-    const result = await measure(page);
-    if (errors.length > 0) throw errors[0];
-    return result;
-  } finally {
-    await page.close();
-  }
-}
+    return measure(page);
+  });
 
 const measured = (page) => page.evaluate(() => window.__bench.measure());
 
