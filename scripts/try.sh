@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts Tolvane against the stand-ins of tests/fakes/ instead of the cloud, to try every page by
-# hand: a build with the cloud and update server on loopback, the fake cloud with its account
-# (user "tester", password "secret123"), the update and image servers, and a resource folder whose
-# binaries/ hold the node runtime and, as the app's sidecars, the agent server, data service and
-# memory service stand-ins. The app runs with a home and XDG folders of its own; every stand-in
-# goes when it ends (Ctrl-C included).
+# hand: a build with the cloud, update server and image proxy on loopback, the fake cloud with its
+# account (user "tester", password "secret123"), the update and image servers, the image proxy
+# (for 对话编辑), and a resource folder whose binaries/ hold the node runtime and, as the app's
+# sidecars, the agent server, data service and memory service stand-ins. The app runs with a home
+# and XDG folders of its own; every stand-in goes when it ends (Ctrl-C included).
 #
 #   bash scripts/try.sh [--keep | --keep-in <folder>] [--profile] [--app <executable>] [--setup-only]
 #
@@ -12,8 +12,8 @@
 #   --keep-in <dir>   the same, in <dir>
 #   --profile         a shop profile in the memory service: the signed-in frame at once rather
 #                     than the onboarding page
-#   --app <file>      run this executable (a build whose cloud is on loopback); installs and
-#                     builds nothing
+#   --app <file>      run this executable (a build whose cloud and image proxy are on loopback,
+#                     as build/test's); installs and builds nothing
 #   --setup-only      start everything but the app, print the environment to start it with, and
 #                     wait until stopped (Ctrl-C or SIGTERM)
 set -euo pipefail
@@ -21,10 +21,14 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 fakes="$repo/tests/fakes"
 
-# Fixed by the app and by the test build: the cloud and update server it calls, and the ports of
-# the sidecars and the agent server, which the app reclaims from whoever holds them at start-up.
+# Fixed by the app and by the test build: the cloud, update server and image proxy it calls, and
+# the ports of the sidecars and the agent server, which the app reclaims from whoever holds them at
+# start-up. The proxy is on a loopback address the page does not treat as local, so that its calls
+# take the shell's HTTP service as they do in production.
 CLOUD_PORT=18071
 UPDATE_PORT=18072
+IMAGE_PROXY_HOST=127.0.0.2
+IMAGE_PROXY_PORT=18073
 APP_PORTS=(18060 18061 18062 18063 18064 7726)
 
 usage() { sed -n '9,18p' "$0" | sed 's/^# \{0,1\}//'; }
@@ -49,12 +53,14 @@ done
 say() { printf '[try] %s\n' "$*"; }
 fail() { printf '[try] %s\n' "$*" >&2; exit 1; }
 
-port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# port_answers <port> [<host>, 127.0.0.1 by default]
+port_answers() { (exec 3<>"/dev/tcp/${2:-127.0.0.1}/$1") 2>/dev/null; }
 
 if [[ -z $app ]]; then
   bash scripts/setup.sh
   cmake -S . -B build/try -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_BENCH=OFF \
-    -DTOLVANE_CLOUD_ORIGIN="http://127.0.0.1:$CLOUD_PORT" -DTOLVANE_UPDATE_SERVER="http://127.0.0.1:$UPDATE_PORT"
+    -DTOLVANE_CLOUD_ORIGIN="http://127.0.0.1:$CLOUD_PORT" -DTOLVANE_UPDATE_SERVER="http://127.0.0.1:$UPDATE_PORT" \
+    -DTOLVANE_IMAGE_PROXY_ORIGIN="http://$IMAGE_PROXY_HOST:$IMAGE_PROXY_PORT"
   cmake --build build/try --target tol-vane-desktop
   app="$repo/build/try/src/tol-vane-desktop"
 fi
@@ -71,6 +77,9 @@ for port in "$CLOUD_PORT" "$UPDATE_PORT" "${APP_PORTS[@]}"; do
     fail "port $port is in use${holder:+ by $holder}; stop it first (the app would take the sidecar ports from it)"
   fi
 done
+if port_answers "$IMAGE_PROXY_PORT" "$IMAGE_PROXY_HOST"; then
+  fail "$IMAGE_PROXY_HOST:$IMAGE_PROXY_PORT is in use; stop it first (the image proxy stand-in listens there)"
+fi
 
 # ---- folders: the app's home and XDG folders, its resource folder, the stand-ins' logs
 
@@ -192,6 +201,8 @@ wait_for update-server port_answers "$UPDATE_PORT"
 start_stand_in image-server "$node" "$fakes/image-server.mjs" "$root/pictures" 0
 wait_for image-server grep -qE '^[0-9]+$' "$logs/image-server.log"
 image_port=$(head -n 1 "$logs/image-server.log")
+start_stand_in image-proxy "$node" "$fakes/image-proxy.mjs" --port "$IMAGE_PROXY_PORT" --host "$IMAGE_PROXY_HOST"
+wait_for image-proxy port_answers "$IMAGE_PROXY_PORT" "$IMAGE_PROXY_HOST"
 
 app_env=(
   "HOME=$root/home"
@@ -212,7 +223,8 @@ cat <<EOF
                     XDG_CACHE_HOME $root/cache, XDG_RUNTIME_DIR $root/runtime
   resource folder   $resources
   stand-ins         cloud http://127.0.0.1:$CLOUD_PORT/prod-api, update server on :$UPDATE_PORT,
-                    pictures at http://127.0.0.1:$image_port/files/photo-1.png (photo-2, photo-3)
+                    pictures at http://127.0.0.1:$image_port/files/photo-1.png (photo-2, photo-3),
+                    image proxy http://$IMAGE_PROXY_HOST:$IMAGE_PROXY_PORT (对话编辑 in 生图素材)
   sidecars          the app starts them: data service :18060, memory service :18064
                     ($memory), agent server :7726 once signed in
   their logs        $logs

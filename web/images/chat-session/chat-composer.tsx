@@ -34,8 +34,12 @@ export function ChatComposer({ disabled, firstMessage, onSend }: ChatComposerPro
   useLayoutEffect(() => {
     const box = input.current;
     if (!box) return;
+    // The box sizes border-box, so its height takes in the borders that scrollHeight leaves out;
+    // without them a single line overflows and shows a scroll bar.
+    const style = getComputedStyle(box);
+    const borders = (parseFloat(style.borderTopWidth) || 0) + (parseFloat(style.borderBottomWidth) || 0);
     box.style.height = "auto";
-    box.style.height = `${Math.min(box.scrollHeight, TALLEST_INPUT_PX)}px`;
+    box.style.height = `${Math.min(box.scrollHeight + borders, TALLEST_INPUT_PX)}px`;
   }, [text]);
 
   const canSend = !disabled && (text.trim() !== "" || images.length > 0);
