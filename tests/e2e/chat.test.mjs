@@ -14,11 +14,12 @@ import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { chooseFiles } from "./support/file-chooser.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, dragOnto, hoverOver } from "./support/pointer.mjs";
-import { eventually, portAnswers, Scope, sleep } from "./support/processes.mjs";
+import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
 import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
 import { signInThroughPage } from "./support/sign-in.mjs";
 
@@ -65,12 +66,6 @@ function tinyPdf() {
   return Buffer.from(body, "latin1");
 }
 
-async function keep(name, png) {
-  if (!process.env.TOLVANE_E2E_ARTIFACTS) return;
-  await mkdir(process.env.TOLVANE_E2E_ARTIFACTS, { recursive: true });
-  await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, name), png);
-}
-
 const exists = (path) => access(path).then(() => true, () => false);
 
 async function entries(path) {
@@ -108,10 +103,7 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
   let imageId;
 
   before(async () => {
-    // Another run's stand-ins may still be going down.
-    const busy = async () => (await Promise.all(PORTS.map(portAnswers))).some(Boolean);
-    await eventually("the stand-ins' ports free", async () => !(await busy()), 60_000, 500).catch(() => {});
-    for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
+    await expectPortsFree(PORTS);
     cloud = await startCloudBackend({ port: CLOUD_PORT });
     scope.add(() => cloud.close());
     sandbox = await makeSandbox(scope);

@@ -5,7 +5,7 @@
 // picture; a turn's "下载" saves the picture into the XDG download folder under a name of its
 // type, a PNG and then a JPEG.
 import assert from "node:assert/strict";
-import { mkdir, readdir, readFile, writeFile } from "node:fs/promises";
+import { readdir, readFile, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -13,11 +13,12 @@ import { fileURLToPath } from "node:url";
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { startImageProxy } from "../fakes/image-proxy.mjs";
 import { APP_PAGE, MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { recordOpenedAddresses } from "./support/opener.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText } from "./support/pointer.mjs";
-import { eventually, portAnswers, Scope, sleep } from "./support/processes.mjs";
+import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
 import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
 
 const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -42,12 +43,6 @@ const PNG_MAGIC = Buffer.from([0x89, 0x50, 0x4e, 0x47]);
 
 const literally = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
-async function keep(name, png) {
-  if (!process.env.TOLVANE_E2E_ARTIFACTS) return;
-  await mkdir(process.env.TOLVANE_E2E_ARTIFACTS, { recursive: true });
-  await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, name), png);
-}
-
 describe("the image studio in the app", { timeout: 180_000 }, () => {
   const scope = new Scope();
   let cloud;
@@ -61,10 +56,7 @@ describe("the image studio in the app", { timeout: 180_000 }, () => {
   let seeded;
 
   before(async () => {
-    // Another run's stand-ins may still be going down.
-    const busy = async () => (await Promise.all(PORTS.map(portAnswers))).some(Boolean);
-    await eventually("the stand-ins' ports free", async () => !(await busy()), 60_000, 500).catch(() => {});
-    for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
+    await expectPortsFree(PORTS);
     cloud = await startCloudBackend({ port: CLOUD_PORT, users: [USER] });
     scope.add(() => cloud.close());
     proxy = await startImageProxy({ port: PROXY_PORT });

@@ -4,13 +4,13 @@
 // the web view's screenshots used to wait forever; each picture is taken after a quiet moment and
 // must answer, show the page and not be blank.
 import assert from "node:assert/strict";
-import { mkdir, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { keep } from "./support/artifacts.mjs";
 import { waitForViewable } from "./support/desktop.mjs";
 import { crop, decodePng, distinctColours, dominantColour } from "./support/png.mjs";
 import { eventually, portAnswers, Scope, sleep, withTimeLimit } from "./support/processes.mjs";
@@ -26,12 +26,6 @@ const SHOT_TIME_LIMIT_MS = 10_000;
 
 // A shop profile already made, so the frame opens at once.
 const MEMORY_SEED = { global: { profile: { subject: "测试小店" } } };
-
-async function keep(name, png) {
-  if (!process.env.TOLVANE_E2E_ARTIFACTS) return;
-  await mkdir(process.env.TOLVANE_E2E_ARTIFACTS, { recursive: true });
-  await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, name), png);
-}
 
 // Within one step of a colour channel: the PNG holds what the page asked for, give or take rounding.
 const sameColour = (a, b) => a.every((channel, i) => Math.abs(channel - b[i]) <= 1);

@@ -13,11 +13,12 @@ import { fileURLToPath } from "node:url";
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { tinyDocx } from "../fakes/support/office-files.mjs";
 import { APP_PAGE, MAIN_WINDOW_TITLE, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
+import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, hoverOver, markByText } from "./support/pointer.mjs";
 import { boxOf, canSeeScreen, clickScreenAt, screenPicture } from "./support/screen.mjs";
-import { eventually, portAnswers, Scope, sleep } from "./support/processes.mjs";
+import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
 import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
 
 const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -30,12 +31,6 @@ const DOCK = 'aside[aria-label="工作台面板"]';
 const DIALOG = '[role="dialog"]';
 const DOC_PARAGRAPHS = ["工作台预览第一段", "第二段 & <不是标签>"];
 
-async function keep(name, png) {
-  if (!process.env.TOLVANE_E2E_ARTIFACTS) return;
-  await mkdir(process.env.TOLVANE_E2E_ARTIFACTS, { recursive: true });
-  await writeFile(join(process.env.TOLVANE_E2E_ARTIFACTS, name), png);
-}
-
 const exists = (path) => access(path).then(() => true, () => false);
 
 describe("the note workbench in the app", { timeout: 240_000 }, () => {
@@ -47,10 +42,7 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
   let infoFile;
 
   before(async () => {
-    // Another run's stand-ins may still be going down.
-    const busy = async () => (await Promise.all(PORTS.map(portAnswers))).some(Boolean);
-    await eventually("the stand-ins' ports free", async () => !(await busy()), 60_000, 500).catch(() => {});
-    for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
+    await expectPortsFree(PORTS);
     const cloud = await startCloudBackend({ port: CLOUD_PORT });
     scope.add(() => cloud.close());
     sandbox = await makeSandbox(scope);

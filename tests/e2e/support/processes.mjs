@@ -1,6 +1,7 @@
 // Programs a test starts, each in a process group of its own so that everything it spawned (the
 // app's web processes, the app WebKitWebDriver starts) goes with it, and a Scope that kills what
 // it holds and removes its folders when the test is over, whether it passed or not.
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { rm } from "node:fs/promises";
 import { connect, createServer } from "node:net";
@@ -207,4 +208,12 @@ export async function eventually(what, check, timeLimitMs, everyMs = 100) {
     if (Date.now() > deadline) throw new Error(`${what} did not happen within ${timeLimitMs} ms`);
     await sleep(everyMs);
   }
+}
+
+// Waits up to a minute for the ports to be free, as another run's stand-ins may still be going
+// down, then fails naming a port that is still taken.
+export async function expectPortsFree(ports) {
+  const busy = async () => (await Promise.all(ports.map(portAnswers))).some(Boolean);
+  await eventually("the stand-ins' ports free", async () => !(await busy()), 60_000, 500).catch(() => {});
+  for (const port of ports) assert.equal(await portAnswers(port), false, `port ${port} is taken before the test`);
 }
