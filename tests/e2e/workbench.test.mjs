@@ -12,7 +12,7 @@ import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { tinyDocx } from "../fakes/support/office-files.mjs";
-import { APP_PAGE, MAIN_WINDOW_TITLE, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
+import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
@@ -20,6 +20,7 @@ import { click, clickByText, hoverOver, markByText } from "./support/pointer.mjs
 import { boxOf, canSeeScreen, clickScreenAt, screenPicture } from "./support/screen.mjs";
 import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
 import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
+import { openSignedIn } from "./support/sign-in.mjs";
 
 const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const WEB_MODULES = join(REPO, "web", "node_modules");
@@ -59,16 +60,7 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
 
     ({ session } = await startAppSession(scope, sandbox));
     windowId = await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
-    await session.execute(`localStorage.setItem("Admin-Token", arguments[0]);`, [cloud.state.issueToken(cloud.state.users[0])]);
-    await session.navigate(APP_PAGE);
-    await eventually(
-      "the signed-in frame",
-      () => session.execute(`return !!document.querySelector('nav[aria-label="主导航"]') && location.pathname !== "/login";`),
-      30_000,
-    );
-    // The router follows the history; the page's own navigation outside components does this.
-    await session.execute(`history.pushState(null, "", "/create/chat"); dispatchEvent(new PopStateEvent("popstate", { state: null }));`);
-    await eventually("the dock on /create/chat", () => session.execute(`return location.pathname === "/create/chat" && !!document.querySelector(arguments[0]);`, [DOCK]), 15_000);
+    await openSignedIn(session, cloud.state.issueToken(cloud.state.users[0]), "/create/chat", DOCK);
     // Every worker the page starts from now on, with where its script comes from.
     await session.execute(`
       const Original = window.Worker;

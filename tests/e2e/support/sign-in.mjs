@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 
 import { pressKeys, typeText } from "./desktop.mjs";
+import { APP_PAGE } from "./app.mjs";
 import { eventually } from "./processes.mjs";
 
 // Real key presses into the page's field with this placeholder. The web view takes the keys a
@@ -36,4 +37,19 @@ export async function signInThroughPage(session, windowId, cloud) {
   await typeInto(session, windowId, "输入验证码", captchaText);
   await pressKeys(windowId, "Return");
   return captchaText;
+}
+
+// Signs in with a token the fake cloud issued (as a stored sign-in would), waits for the signed-in
+// frame, then goes to `path` through the router and waits for `ready` (a selector) there.
+export async function openSignedIn(session, token, path, ready) {
+  await session.execute(`localStorage.setItem("Admin-Token", arguments[0]);`, [token]);
+  await session.navigate(APP_PAGE);
+  await eventually(
+    "the signed-in frame",
+    () => session.execute(`return !!document.querySelector('nav[aria-label="主导航"]') && location.pathname !== "/login";`),
+    30_000,
+  );
+  // The router follows the history; the page's own navigation outside components does this.
+  await session.execute(`history.pushState(null, "", arguments[0]); dispatchEvent(new PopStateEvent("popstate", { state: null }));`, [path]);
+  await eventually(`${ready} on ${path}`, () => session.execute(`return location.pathname === arguments[0] && !!document.querySelector(arguments[1]);`, [path, ready]), 15_000);
 }
