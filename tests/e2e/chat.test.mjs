@@ -15,7 +15,7 @@ import { fileURLToPath } from "node:url";
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
-import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
+import { pressKeys, typeIntoFocused, typeText, waitForViewable } from "./support/desktop.mjs";
 import { chooseFiles } from "./support/file-chooser.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, dragOnto, hoverOver } from "./support/pointer.mjs";
@@ -143,11 +143,11 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
     assert.ok(distinctColours(decodePng(png)) >= 4, `${name} is nearly blank`);
   }
 
-  // Real key presses into a field, once it has the focus.
+  // Key presses into a field, once it has the focus.
   async function typeInto(selector, value) {
     await session.execute(`document.querySelector(arguments[0]).focus();`, [selector]);
     await eventually(`${selector} focused`, () => focused(selector), 5_000);
-    await typeText(windowId, value);
+    await typeIntoFocused(session, windowId, selector, value);
     await eventually(`"${value}" in ${selector}`, async () => ((await valueOf(selector)) ?? "").endsWith(value), 5_000);
   }
 
@@ -315,7 +315,7 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
     await eventually("the editor focused", () => focused(editor), 5_000);
     await pressKeys(windowId, "ctrl+a", "BackSpace");
     await eventually("the editor emptied", async () => (await valueOf(editor)) === "", 5_000);
-    await typeText(windowId, PROFILE_TEXT);
+    await typeIntoFocused(session, windowId, editor, PROFILE_TEXT);
     await eventually("the text typed", async () => (await valueOf(editor)) === PROFILE_TEXT, 5_000);
     await clickByText(session, "main", "立即保存");
 

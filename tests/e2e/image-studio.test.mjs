@@ -14,7 +14,7 @@ import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { startImageProxy } from "../fakes/image-proxy.mjs";
 import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
-import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
+import { pressKeys, typeIntoFocused, waitForViewable } from "./support/desktop.mjs";
 import { recordOpenedAddresses } from "./support/opener.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText } from "./support/pointer.mjs";
@@ -162,8 +162,10 @@ describe("the image studio in the app", { timeout: 180_000 }, () => {
   test("对话编辑 runs a turn with the proxy through the shell's HTTP service and shows its picture", async () => {
     await session.execute(`const field = document.querySelector(arguments[0]); field.focus(); field.select();`, [PROMPT]);
     await eventually("the prompt focused", () => session.execute(`return document.activeElement === document.querySelector(arguments[0]);`, [PROMPT]), 5_000);
-    // Typing over the task's prompt, selected.
-    await typeText(windowId, CHAT_PROMPT);
+    // The task's prompt, selected, makes way for the new one.
+    await pressKeys(windowId, "BackSpace");
+    await eventually("the prompt emptied", () => session.execute(`return document.querySelector(arguments[0]).value === "";`, [PROMPT]), 5_000);
+    await typeIntoFocused(session, windowId, PROMPT, CHAT_PROMPT);
     await eventually("the prompt typed", () => session.execute(`return document.querySelector(arguments[0]).value === arguments[1];`, [PROMPT, CHAT_PROMPT]), 5_000);
     await clickByText(session, STUDIO, "对话编辑");
     await eventually("the chat view", async () => (await heading()) === "对话编辑(1)", 10_000);
@@ -199,7 +201,7 @@ describe("the image studio in the app", { timeout: 180_000 }, () => {
     proxy.script({ path: "/gemini-image/chat/message", shape: "outputImages" });
     await session.execute(`document.querySelector(arguments[0]).focus();`, [COMPOSER]);
     await eventually("the composer focused", () => session.execute(`return document.activeElement === document.querySelector(arguments[0]);`, [COMPOSER]), 5_000);
-    await typeText(windowId, FOLLOW_UP);
+    await typeIntoFocused(session, windowId, COMPOSER, FOLLOW_UP);
     await eventually("the follow-up typed", () => session.execute(`return document.querySelector(arguments[0]).value === arguments[1];`, [COMPOSER, FOLLOW_UP]), 5_000);
     await pressKeys(windowId, "Return");
     const second = await eventually("the second turn's picture", () => answerPicture(1), 20_000);

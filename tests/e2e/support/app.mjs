@@ -1,12 +1,12 @@
 // Starting the desktop app for a test: a private home and XDG folders per app, the app itself
 // (directly, or through WebKitWebDriver for a scripted session, per test or per describe block),
 // the tools built beside it, and calls and events through the page's bridge.
-import { chmod, mkdir, mkdtemp } from "node:fs/promises";
+import { chmod, mkdir, mkdtemp, readdir, readFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before } from "node:test";
 
-import { freePort, Scope } from "./processes.mjs";
+import { freePort, Scope, sleep } from "./processes.mjs";
 import { Session, waitUntilReady } from "./webdriver.mjs";
 
 export const MAIN_WINDOW_TITLE = "Tolvane - AIMarnefo";
@@ -26,6 +26,9 @@ export const toolPath = (name) => join(required("TOLVANE_E2E_TOOLS"), name);
 export async function makeSandbox(scope) {
   const root = await mkdtemp(join(tmpdir(), "tolvane-e2e-"));
   scope.removeWhenDone(root);
+  // Last of all, whatever still runs with this home (a sidecar of an app that did not get to clean
+  // up, say) goes too, so that it cannot hold the next test's ports.
+  scope.add(() => endProcessesWithHome(join(root, "home")));
   const dirs = {
     home: join(root, "home"),
     data: join(root, "data"),
@@ -44,6 +47,32 @@ export async function makeSandbox(scope) {
     XDG_RUNTIME_DIR: dirs.runtime,
   };
   return { root, ...dirs, env };
+}
+
+// Kills every process whose environment names `home` as HOME and waits until they are gone.
+async function endProcessesWithHome(home) {
+  const marker = `HOME=${home}`;
+  const holders = async () => {
+    const found = [];
+    for (const entry of await readdir("/proc").catch(() => [])) {
+      if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+      const environment = await readFile(`/proc/${entry}/environ`, "latin1").catch(() => "");
+      if (environment.split("\0").includes(marker)) found.push(Number(entry));
+    }
+    return found;
+  };
+  const deadline = Date.now() + 5000;
+  for (let left = await holders(); left.length > 0; left = await holders()) {
+    if (Date.now() > deadline) throw new Error(`processes ${left.join(", ")} of ${home} outlived the test`);
+    for (const pid of left) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // Gone already.
+      }
+    }
+    await sleep(100);
+  }
 }
 
 // The app on its own, reading its console lines; no automation, as a user starts it.

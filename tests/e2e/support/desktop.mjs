@@ -47,6 +47,14 @@ export async function typeText(windowId, text) {
   await run("xdotool", ["type", "--delay", "30", text], { timeout: 20_000 });
 }
 
+// Text into the page's focused field `selector`. xdotool types a character outside the keyboard
+// map by remapping a spare key for it, and under load the web view may read the press after the
+// map has changed again, so such text goes through the web view's own key events instead.
+export async function typeIntoFocused(session, windowId, selector, text) {
+  if (/^[\x20-\x7e]*$/.test(text)) await typeText(windowId, text);
+  else await session.sendKeys(await session.findElement(selector), text);
+}
+
 // WM_DELETE_WINDOW, as the close button of a window manager sends it.
 export async function requestClose(title) {
   await run(toolPath("tolvane-e2e-close-window"), [title, "10"], { timeout: 15_000 });

@@ -47,9 +47,31 @@ export async function openSignedIn(session, token, path, ready) {
   await eventually(
     "the signed-in frame",
     () => session.execute(`return !!document.querySelector('nav[aria-label="主导航"]') && location.pathname !== "/login";`),
-    30_000,
-  );
-  // The router follows the history; the page's own navigation outside components does this.
-  await session.execute(`history.pushState(null, "", arguments[0]); dispatchEvent(new PopStateEvent("popstate", { state: null }));`, [path]);
-  await eventually(`${ready} on ${path}`, () => session.execute(`return location.pathname === arguments[0] && !!document.querySelector(arguments[1]);`, [path, ready]), 15_000);
+    45_000,
+  ).catch((error) => failWithPage(session, error));
+  // The router follows the history; the page's own navigation outside components does this. The
+  // home's redirects may still be under way and replace the entry, so a page that is elsewhere is
+  // sent to `path` again.
+  await eventually(
+    `${ready} on ${path}`,
+    () =>
+      session.execute(
+        `const [path, ready] = arguments;
+         if (location.pathname !== path) {
+           history.pushState(null, "", path);
+           dispatchEvent(new PopStateEvent("popstate", { state: null }));
+           return false;
+         }
+         return !!document.querySelector(ready);`,
+        [path, ready],
+      ),
+    15_000,
+    250,
+  ).catch((error) => failWithPage(session, error));
+}
+
+// Where the page stood instead, so that a failure says what it saw.
+async function failWithPage(session, error) {
+  const seen = await session.execute(`return location.pathname + ": " + (document.body?.innerText ?? "").slice(0, 400);`).catch(() => "(no answer)");
+  throw new Error(`${error.message}; the page showed ${seen}`);
 }

@@ -88,6 +88,12 @@ export class Session {
     return this.#call("POST", `/element/${element}/click`, {});
   }
 
+  // Keys typed into one element, from findElement, through the web view's own key events: unlike
+  // a synthetic X key press, a character outside the keyboard map arrives as itself.
+  sendKeys(element, text) {
+    return this.#call("POST", `/element/${element}/value`, { text });
+  }
+
   // A picture of one element, from findElement.
   async elementScreenshot(element) {
     return Buffer.from(await this.#call("GET", `/element/${element}/screenshot`), "base64");
