@@ -14,7 +14,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth dbus dbus-x11 at-spi2-core xdotool libglib2.0-bin x11-utils libx11-dev
-  imagemagick chromium
+  imagemagick chromium xclip
 )
 
 packages=("${build_packages[@]}")

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { useFixturePage } from "./support/fixture-page.mjs";
+import { routeLocalApi, useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const require = createRequire(import.meta.url);
@@ -68,11 +68,7 @@ describe("the benchmarks tab in Chromium", { timeout: 180_000 }, () => {
     const launched = await fixture.launch();
     page = launched.page;
     await page.setViewportSize({ width: 1100, height: 820 });
-    await launched.context.route("**/local-api/**", async (route) => {
-      const url = new URL(route.request().url());
-      const response = await route.fetch({ url: `${service.url}${url.pathname.replace(/^\/local-api/, "")}${url.search}` });
-      await route.fulfill({ response });
-    });
+    await routeLocalApi(launched.context, service.url);
     errors = [];
     page.on("pageerror", (error) => errors.push(error));
     page.on("dialog", (dialog) => {

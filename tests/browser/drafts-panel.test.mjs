@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { useFixturePage } from "./support/fixture-page.mjs";
+import { routeLocalApi, useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
@@ -38,11 +38,7 @@ describe("the drafts plugin in Chromium", { timeout: 180_000 }, () => {
     const launched = await fixture.launch();
     page = launched.page;
     await page.setViewportSize({ width: 900, height: 900 });
-    await launched.context.route("**/local-api/**", async (route) => {
-      const url = new URL(route.request().url());
-      const response = await route.fetch({ url: `${service.url}${url.pathname.replace(/^\/local-api/, "")}${url.search}` });
-      await route.fulfill({ response });
-    });
+    await routeLocalApi(launched.context, service.url);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error));
     await page.goto(`${fixture.origin}/`);

@@ -93,3 +93,15 @@ export function useFixturePage(fixtureDir) {
     launch: () => started().launch(),
   };
 }
+
+/**
+ * Sends the page's calls of the local data service (the development path "/local-api/…", as a
+ * fixture page outside the shell makes them) to the stand-in at `serviceUrl`.
+ */
+export function routeLocalApi(context, serviceUrl) {
+  return context.route("**/local-api/**", async (route) => {
+    const url = new URL(route.request().url());
+    const response = await route.fetch({ url: `${serviceUrl}${url.pathname.replace(/^\/local-api/, "")}${url.search}` });
+    await route.fulfill({ response });
+  });
+}
