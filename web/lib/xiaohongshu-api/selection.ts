@@ -5,33 +5,61 @@ import { mcpRequest } from "./request";
 
 export interface SelectionDirection {
   id: number;
-  name?: string;
+  title?: string;
+  positioning?: string;
+  /** Only "active" directions are offered for filtering. */
   status?: string;
   [field: string]: unknown;
 }
 
+export type SelectionTopicStatus = "in_progress" | "draft" | "published" | "ignored";
+
 export interface SelectionTopic {
   id: number;
   title: string;
-  status: string;
+  subtitle?: string;
+  /** JSON texts of free objects. */
+  why?: string;
+  how?: string;
+  what?: string;
+  know?: string;
+  /** JSON texts of lists. */
+  reference_notes?: string;
+  sources?: string;
+  history?: string;
+  status: SelectionTopicStatus | string;
   direction_id?: number | null;
+  draft_count?: number;
+  published_count?: number;
+  latest_draft_updated_at?: string | null;
+  thinking_trace?: string;
+  schedule?: unknown;
+  operation_strategy?: unknown;
+  created_at?: string;
   [field: string]: unknown;
 }
 
-export interface TopicSource {
+/** Where a stored topic came from, one item of its `sources` list. */
+export interface SelectionTopicSource {
   type: "keyword_analysis" | "track_report";
   id: string | number;
   label: string;
+}
+
+interface FunnelBody {
+  hook?: string;
+  nurture?: string;
+  convert?: string;
 }
 
 export interface SelectionTopicBody {
   title: string;
   subtitle?: string;
   why?: { painPoint?: string; intent?: string; targetAudience?: string };
-  how?: { contentType?: string; funnel?: string; monetizeAngle?: string; actionSteps?: unknown };
+  how?: { contentType?: string; funnel?: FunnelBody; monetizeAngle?: string; actionSteps?: unknown };
   what?: { titleSuggestion?: string; productForm?: string; keywords?: string[]; targetAudience?: string };
   know?: { priority?: unknown; heatLevel?: unknown; scores?: unknown; risks?: unknown; audiencePct?: unknown };
-  sources?: TopicSource[];
+  sources?: SelectionTopicSource[];
   status?: string;
 }
 

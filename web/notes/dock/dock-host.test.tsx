@@ -13,7 +13,7 @@ const galleryMounts = vi.hoisted(() => ({ count: 0 }));
 
 vi.mock("../drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p data-plugin="xhs-drafts" /> }));
 vi.mock("../../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-plugin="workspace-folders" /> }));
-vi.mock("./placeholder-plugins", () => ({ SelectionCenterPlaceholder: () => <p data-plugin="selection-center" /> }));
+vi.mock("../selection-center/selection-center-panel", () => ({ SelectionCenterPanel: () => <p data-plugin="selection-center" /> }));
 vi.mock("../../images/studio/image-gallery-plugin", () => ({
   ImageGalleryPlugin: function Gallery() {
     useEffect(() => {

@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 
 import { WorkspacePanel } from "../../workspace/workspace-panel";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
+import { SelectionCenterPanel } from "../selection-center/selection-center-panel";
 import { buildDockPlugins, type DockPluginOptions } from "./dock-plugin";
 
 const options = (extra: Partial<DockPluginOptions> = {}): DockPluginOptions => ({ veyra: null, onSendToAI: vi.fn(), ...extra });
@@ -19,8 +20,9 @@ describe("buildDockPlugins", () => {
     ]);
   });
 
-  it("renders the drafts and workspace panels in their tabs", () => {
+  it("renders the selection center, drafts and workspace panels in their tabs", () => {
     const byId = Object.fromEntries(buildDockPlugins(options()).map((plugin) => [plugin.id, plugin.component]));
+    expect(byId["selection-center"]).toBe(SelectionCenterPanel);
     expect(byId["xhs-drafts"]).toBe(DraftsPanel);
     expect(byId["workspace-folders"]).toBe(WorkspacePanel);
   });

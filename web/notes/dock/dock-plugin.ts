@@ -7,8 +7,8 @@ import { ImageGalleryPlugin } from "../../images/studio/image-gallery-plugin";
 import type { PendingImageForAI } from "../../shell/main-context";
 import { WorkspacePanel } from "../../workspace/workspace-panel";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
+import { SelectionCenterPanel } from "../selection-center/selection-center-panel";
 import type { DockTabId } from "../workspace-layout-store";
-import { SelectionCenterPlaceholder } from "./placeholder-plugins";
 
 export interface DockPanelProps {
   isActive: boolean;
@@ -55,7 +55,7 @@ export function buildDockPlugins(options: DockPluginOptions): DockPlugin[] {
       description: "沉淀关键词分析与赛道报告里的选题",
       icon: Lightbulb,
       order: 10,
-      component: SelectionCenterPlaceholder,
+      component: SelectionCenterPanel,
       visible: true,
     },
     {
