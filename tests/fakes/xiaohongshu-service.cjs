@@ -1157,10 +1157,13 @@ function draftRoutes() {
       const refused = requireLogin(db);
       if (refused) return refused;
       if (body.scheduleAt !== undefined && Number.isNaN(new RealDate(body.scheduleAt).getTime())) return fail("定时时间无效");
-      draft.status = body.scheduleAt !== undefined ? "scheduled" : "published";
+      // "save_draft" leaves the note in the platform's own draft box: nothing is published yet.
+      const savedOnly = body.finalAction === "save_draft" && body.scheduleAt === undefined;
+      if (!savedOnly) draft.status = body.scheduleAt !== undefined ? "scheduled" : "published";
       draft.updated_at = nowIso();
       if (body.scheduleAt !== undefined) draft.schedule_at = body.scheduleAt;
-      return ok({ id: draft.id, status: draft.status, schedule_at: body.scheduleAt ?? null, final_action: body.finalAction ?? null }, { message: draft.status === "scheduled" ? "已设置定时发布" : "已提交发布" });
+      const message = savedOnly ? "已保存到小红书草稿箱" : draft.status === "scheduled" ? "已设置定时发布" : "已提交发布";
+      return ok({ id: draft.id, status: draft.status, schedule_at: body.scheduleAt ?? null, final_action: body.finalAction ?? null }, { message });
     })],
     ["POST", "/v1/drafts/:id/bind-published-note", "success", withDraft(({ db, body }, draft) => bindPublishedNote(db, draft, body))],
 
@@ -1580,6 +1583,9 @@ async function fetchProfile(ctx) {
   const { db, q, service } = ctx;
   const userId = text(q("userId")).trim();
   const redId = text(q("redId")).trim();
+  // Asked for no one, the service answers the signed-in account's own profile.
+  const own = text(db.account.user_id);
+  if (!userId && !redId && db.switches.loggedIn && own) return fetchProfile({ ...ctx, q: (key) => (key === "userId" ? own : q(key)) });
   if (!userId && !redId) return fail("缺少 userId 或 redId");
   let blogger = findBlogger(db, { userId, redId });
   if (q("cache_only") === "true") return blogger ? ok(profileOf(db, blogger), { enrichedCount: 0 }) : fail("暂无该博主的缓存数据");

@@ -4,7 +4,7 @@ import { openUrl } from "../lib/shell";
 import { cn } from "../ui/cn";
 import { fileAddress, isPathReference } from "./file-address";
 import { fallbackFileName, fileKind, fileTypeLabel, type FileKind } from "./file-type";
-import { saveAddress } from "./save-file";
+import { saveAddress } from "../lib/save-file";
 import { useCopied } from "./use-copied";
 
 export interface FilePart {

@@ -5,7 +5,7 @@ import { Button } from "../ui/button";
 import { imageAddress } from "./image-address";
 import { ImageView } from "./image-view";
 import { openImageGallery } from "./open-image-gallery";
-import { fetchAndSave } from "./save-file";
+import { fetchAndSave } from "../lib/save-file";
 
 export function imageBlockFileName(block: Pick<ImageBlock, "id" | "url">): string {
   return `image_${block.id}.${block.url.startsWith("data:image/png") ? "png" : "jpg"}`;

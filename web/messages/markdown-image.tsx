@@ -1,7 +1,7 @@
 import { Download, Pencil } from "lucide-react";
 
 import { openImageGallery } from "./open-image-gallery";
-import { fetchAndSave } from "./save-file";
+import { fetchAndSave } from "../lib/save-file";
 
 async function downloadImage(src: string): Promise<void> {
   try {

@@ -40,6 +40,8 @@ vi.mock("./main-layout-route", async () => {
 // The dock's panels talk to services of their own; here they only mark where they are shown.
 vi.mock("../notes/drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p data-testid="drafts-panel" /> }));
 vi.mock("../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-testid="workspace-panel" /> }));
+vi.mock("../ops/pending-drafts/pending-drafts-page", () => ({ PendingDraftsPage: () => <p data-testid="pending-drafts-page" /> }));
+vi.mock("../dashboard/today/today-workbench", () => ({ TodayWorkbench: () => <p data-testid="today-workbench" /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.
 vi.mock("../lib/cloud/api", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lib/cloud/api")>()),

@@ -38,6 +38,8 @@ const createLayout = lazyPage(async () => (await import("../notes/dock/create-la
 const chatPage = lazyPage(async () => (await import("../chat/chat-page/chat-page")).ChatPage);
 const memoryPage = lazyPage(async () => (await import("../memory/memory-page")).MemoryPage);
 const draftsTabPage = lazyPage(async () => (await import("../notes/dock/drafts-tab-page")).DraftsTabPage);
+const pendingDraftsPage = lazyPage(async () => (await import("../ops/pending-drafts/pending-drafts-page")).PendingDraftsPage);
+const todayWorkbenchPage = lazyPage(async () => (await import("../dashboard/today/today-workbench")).TodayWorkbench);
 
 export function AppRoutes() {
   return (
@@ -91,7 +93,7 @@ export function AppRoutes() {
         <Route path="ops" element={pending}>
           <Route index element={redirectTo("library")} />
           <Route path="library" element={pending} />
-          <Route path="drafts" element={pending} />
+          <Route path="drafts" element={pendingDraftsPage} />
           {["inspiration", "topics", "collect", "plan"].map((path) => (
             <Route key={path} path={path} element={redirectTo("/ops/library")} />
           ))}
@@ -102,7 +104,7 @@ export function AppRoutes() {
 
         <Route path="dashboard" element={pending}>
           <Route index element={redirectTo("notes")} />
-          <Route path="today" element={pending} />
+          <Route path="today" element={todayWorkbenchPage} />
           <Route path="notes" element={pending} />
           <Route path="bloggers" element={pending} />
           <Route path="bloggers/matrix" element={pending} />

@@ -5,6 +5,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { routedFetch } from "../../lib/routed-fetch";
+import { saveBlob } from "../../lib/save-file";
 import { useImageGenerationStore } from "../image-generation-store";
 import { createImageTask, deleteImageTask, type ImageTask, type ImageTaskImage } from "../image-tasks";
 import { downloadFileName } from "./download-name";
@@ -32,20 +33,6 @@ const freshParams = (): ImageGenerationParams => ({ ...DEFAULT_IMAGE_PARAMS, inp
 // Page-made addresses are read by the web view itself; everything else takes the page's road out.
 function fetchImage(url: string): Promise<Response> {
   return url.startsWith("data:") || url.startsWith("blob:") ? fetch(url) : routedFetch(url);
-}
-
-// Saved by the shell's download handling (the download folder) or, in a browser, the browser's.
-function saveBlob(blob: Blob, name: string): void {
-  const address = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = address;
-  link.download = name;
-  link.style.display = "none";
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  // The download has taken its copy once the click has been handled.
-  setTimeout(() => URL.revokeObjectURL(address), 10_000);
 }
 
 export interface UseImageGenerationOptions {

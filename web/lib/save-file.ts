@@ -1,5 +1,5 @@
 // Saving a file the page holds (an image, an attachment) to the user's downloads.
-import { routedFetch } from "../lib/routed-fetch";
+import { routedFetch } from "./routed-fetch";
 
 export function saveAddress(address: string, name: string): void {
   const anchor = document.createElement("a");
@@ -12,11 +12,13 @@ export function saveAddress(address: string, name: string): void {
   anchor.remove();
 }
 
+// In the desktop shell such a download lands in the user's download folder; in a browser, wherever
+// it saves downloads.
 export function saveBlob(blob: Blob, name: string): void {
   const address = URL.createObjectURL(blob);
   saveAddress(address, name);
-  // The download has started by the time the click returns; the address is only needed until then.
-  setTimeout(() => URL.revokeObjectURL(address), 0);
+  // The web view may read the address only after the click has been handled: it stays a while.
+  setTimeout(() => URL.revokeObjectURL(address), 10_000);
 }
 
 // Fetched first, so that a remote image is saved under our name rather than navigated to (the
