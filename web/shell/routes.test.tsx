@@ -42,6 +42,8 @@ vi.mock("../notes/drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p dat
 vi.mock("../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-testid="workspace-panel" /> }));
 vi.mock("../ops/pending-drafts/pending-drafts-page", () => ({ PendingDraftsPage: () => <p data-testid="pending-drafts-page" /> }));
 vi.mock("../dashboard/today/today-workbench", () => ({ TodayWorkbench: () => <p data-testid="today-workbench" /> }));
+vi.mock("../research/bloggers/blogger-discovery", () => ({ BloggerDiscovery: () => <p data-testid="blogger-discovery" /> }));
+vi.mock("../notes/drafts-tab/drafts-tab", () => ({ DraftsTab: () => <p data-testid="drafts-tab" /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.
 vi.mock("../lib/cloud/api", async (importOriginal) => ({
   ...(await importOriginal<typeof import("../lib/cloud/api")>()),
@@ -158,7 +160,7 @@ describe("the 做内容 area", () => {
     expect(await open("/create/drafts")).toBe("/create/drafts");
     expect(screen.getByRole("heading", { name: "做内容" })).toBeTruthy();
     expect(screen.getByText("AI 辅助创作与发布")).toBeTruthy();
-    expect(screen.getByTestId("drafts-panel")).toBeTruthy();
+    expect(screen.getByTestId("drafts-tab")).toBeTruthy();
     expect(screen.queryByRole("complementary")).toBeNull();
   });
 });

@@ -1,16 +1,6 @@
-// The "草稿箱" tab of the "做内容" area: the drafts plugin across the whole area. Closing it goes
-// back to the chat, where the dock is.
-import { useCallback } from "react";
-import { useNavigate } from "react-router";
-
-import { DraftsPanel } from "../drafts-panel/drafts-panel";
+// The "草稿箱" tab of the "做内容" area: every draft as a card, across the whole area.
+import { DraftsTab } from "../drafts-tab/drafts-tab";
 
 export function DraftsTabPage() {
-  const navigate = useNavigate();
-  const onClose = useCallback(() => navigate("/create/chat"), [navigate]);
-  return (
-    <div className="relative h-full min-h-0 bg-card">
-      <DraftsPanel isActive onClose={onClose} />
-    </div>
-  );
+  return <DraftsTab />;
 }
