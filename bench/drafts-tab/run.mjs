@@ -10,35 +10,15 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion as versionOf, median, onBenchPage, printGroups, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion as versionOf, median, onBenchPage, parseOptions, percentile, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const TARGET = 2;
 const VARIANTS = ["tab", "plain"];
 
-function parseOptions(argv) {
-  const options = { rounds: 5, drafts: 2000, steps: 40, step: 600, profile: false, json: null };
-  for (let i = 0; i < argv.length; ++i) {
-    const [key, inline] = argv[i].split(/=(.*)/s);
-    const value = () => (inline !== undefined ? inline : argv[++i]);
-    switch (key) {
-      case "--rounds": options.rounds = Number(value()); break;
-      case "--drafts": options.drafts = Number(value()); break;
-      case "--steps": options.steps = Number(value()); break;
-      case "--step": options.step = Number(value()); break;
-      case "--profile": options.profile = true; break;
-      case "--json": options.json = value(); break;
-      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--drafts N] [--steps N] [--step px] [--profile] [--json file]`);
-    }
-  }
-  return options;
-}
-
-const percentile = (values, p) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
-};
+const OPTIONS = { rounds: 5, drafts: 2000, steps: 40, step: 600, profile: false, json: null };
+const USAGE = "[--rounds N] [--drafts N] [--steps N] [--step px] [--profile] [--json file]";
 
 function report(results, options, version) {
   const mount = (variant, key) => median(results[variant].map((run) => run.mount[key]));
@@ -63,7 +43,7 @@ function report(results, options, version) {
 }
 
 async function main() {
-  const options = parseOptions(process.argv.slice(2));
+  const options = parseOptions(process.argv.slice(2), OPTIONS, USAGE);
   await withBenchPage(path.join(here, "page"), { name: "drafts-tab", profile: options.profile }, async ({ context, origin, dist }) => {
     let version = "";
     const prepare = (page, variant) => page.evaluate((argument) => window.__bench.prepare(argument), { variant, count: options.drafts });

@@ -13,7 +13,7 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion as versionOf, median, onBenchPage, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion as versionOf, median, onBenchPage, parseOptions, percentile, withBenchPage } from "../support/bench-page.mjs";
 import { draftRows } from "./fixtures.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,27 +24,8 @@ const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../../te
 const TARGET = 2;
 const FLOOR_DRAFTS = 10;
 
-function parseOptions(argv) {
-  const options = { rounds: 5, drafts: 2000, frames: 120, step: 120, json: null };
-  for (let i = 0; i < argv.length; ++i) {
-    const [key, inline] = argv[i].split(/=(.*)/s);
-    const value = () => (inline !== undefined ? inline : argv[++i]);
-    switch (key) {
-      case "--rounds": options.rounds = Number(value()); break;
-      case "--drafts": options.drafts = Number(value()); break;
-      case "--frames": options.frames = Number(value()); break;
-      case "--step": options.step = Number(value()); break;
-      case "--json": options.json = value(); break;
-      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--drafts N] [--frames N] [--step PX] [--json file]`);
-    }
-  }
-  return options;
-}
-
-const percentile = (values, share) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
-};
+const OPTIONS = { rounds: 5, drafts: 2000, frames: 120, step: 120, json: null };
+const USAGE = "[--rounds N] [--drafts N] [--frames N] [--step PX] [--json file]";
 
 const pendingOf = (rows) => rows.filter((row) => row.status !== "published").length;
 
@@ -56,7 +37,7 @@ async function measureOnce(context, origin, service, rows, options) {
     // The pictures in view load and the cards settle before scrolling.
     await page.waitForTimeout(300);
     const scroll = await page.evaluate((argument) => window.__bench.scroll(argument), { frames: options.frames, step: options.step });
-    return { version: await versionOf(page), mount, scroll: { ...scroll, p95Ms: percentile(scroll.frameMs, 0.95) } };
+    return { version: await versionOf(page), mount, scroll: { ...scroll, p95Ms: percentile(scroll.frameMs, 95) } };
   });
 }
 
@@ -93,7 +74,7 @@ function report(results, options, version, counts) {
 }
 
 async function main() {
-  const options = parseOptions(process.argv.slice(2));
+  const options = parseOptions(process.argv.slice(2), OPTIONS, USAGE);
   const rows = { many: draftRows(options.drafts), few: draftRows(FLOOR_DRAFTS) };
   const counts = { many: pendingOf(rows.many), few: pendingOf(rows.few) };
   const service = await startFakeXiaohongshuService({ port: 18060 });

@@ -18,6 +18,33 @@ export const median = (values) => {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
 
+// The value below which `p` percent of `values` fall (the nearest rank).
+export const percentile = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
+};
+
+/**
+ * A run's options: `--name value` or `--name=value` for each key of `defaults`, read as the
+ * default's kind (a number, a comma-separated list, a text); a key whose default is `false` is a
+ * flag. Anything else throws, with `usage` (the options after "run.mjs").
+ */
+export function parseOptions(argv, defaults, usage) {
+  const options = { ...defaults };
+  for (let i = 0; i < argv.length; ++i) {
+    const [key, inline] = argv[i].split(/=(.*)/s);
+    const name = key.startsWith("--") ? key.slice(2) : "";
+    if (!Object.hasOwn(defaults, name)) throw new Error(`unknown option ${argv[i]}\nusage: run.mjs ${usage}`);
+    const value = () => (inline !== undefined ? inline : argv[++i]);
+    const kind = defaults[name];
+    if (typeof kind === "boolean") options[name] = true;
+    else if (typeof kind === "number") options[name] = Number(value());
+    else if (Array.isArray(kind)) options[name] = value().split(",");
+    else options[name] = value();
+  }
+  return options;
+}
+
 export function printGroups(title, groups) {
   const total = groups.reduce((sum, [, ms]) => sum + ms, 0);
   console.log(`\n${title}: ${total.toFixed(0)} ms of samples, self time by source`);

@@ -14,7 +14,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { browserVersion as versionOf, median, onBenchPage, printGroups, withBenchPage } from "../support/bench-page.mjs";
+import { browserVersion as versionOf, median, onBenchPage, parseOptions, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -26,22 +26,12 @@ const HANDLED = ["get_workspace_folders", "list_directory", "read_workspace_file
 const TARGET = 2;
 const PARTS = ["open", "select", "drafts"];
 
-function parseOptions(argv) {
-  const options = { rounds: 5, entries: 5000, drafts: 1000, picks: 6, only: PARTS, profile: false, json: null };
-  for (let i = 0; i < argv.length; ++i) {
-    const [key, inline] = argv[i].split(/=(.*)/s);
-    const value = () => (inline !== undefined ? inline : argv[++i]);
-    switch (key) {
-      case "--rounds": options.rounds = Number(value()); break;
-      case "--entries": options.entries = Number(value()); break;
-      case "--drafts": options.drafts = Number(value()); break;
-      case "--picks": options.picks = Number(value()); break;
-      case "--only": options.only = value().split(","); break;
-      case "--profile": options.profile = true; break;
-      case "--json": options.json = value(); break;
-      default: throw new Error(`unknown option ${argv[i]}\nusage: run.mjs [--rounds N] [--entries N] [--drafts N] [--picks N] [--only open,select,drafts] [--profile] [--json file]`);
-    }
-  }
+function optionsOf(argv) {
+  const options = parseOptions(
+    argv,
+    { rounds: 5, entries: 5000, drafts: 1000, picks: 6, only: PARTS, profile: false, json: null },
+    "[--rounds N] [--entries N] [--drafts N] [--picks N] [--only open,select,drafts] [--profile] [--json file]",
+  );
   const unknown = options.only.filter((part) => !PARTS.includes(part));
   if (unknown.length > 0) throw new Error(`unknown part ${unknown.join(", ")}; the parts are ${PARTS.join(", ")}`);
   return options;
@@ -127,7 +117,7 @@ function report(results, options, version) {
 }
 
 async function main() {
-  const options = parseOptions(process.argv.slice(2));
+  const options = optionsOf(process.argv.slice(2));
   await withBenchPage(path.join(here, "page"), { name: "workbench", profile: options.profile }, async ({ context, origin, dist }) => {
     // Every page starts with no stored workspace state and the stand-in for the bridge.
     await context.addInitScript({ content: "localStorage.clear();" });

@@ -4,15 +4,14 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
-import { after, before, beforeEach, describe, test } from "node:test";
+import { before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { routeLocalApi, useFixturePage } from "./support/fixture-page.mjs";
+import { launchOverDataService, useDataServiceStandIn, useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const require = createRequire(import.meta.url);
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const { startFakeXiaohongshuService } = require("../fakes/xiaohongshu-service.cjs");
 const { makePng } = require("../fakes/support/png.cjs");
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "benchmarks-tab");
 
@@ -52,25 +51,15 @@ const SEED = {
 
 describe("the benchmarks tab in Chromium", { timeout: 180_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
+  const dataService = useDataServiceStandIn();
   let service;
   let page;
   let errors;
 
-  before(async () => {
-    service = await startFakeXiaohongshuService({ port: 0, hosts: ["127.0.0.1"] });
-  });
-  after(async () => {
-    await service?.close();
-  });
-
+  before(() => ({ service } = dataService));
   beforeEach(async () => {
     await service.control.reset(SEED);
-    const launched = await fixture.launch();
-    page = launched.page;
-    await page.setViewportSize({ width: 1100, height: 820 });
-    await routeLocalApi(launched.context, service.url);
-    errors = [];
-    page.on("pageerror", (error) => errors.push(error));
+    ({ page, errors } = await launchOverDataService(fixture, service.url, { width: 1100, height: 820 }));
     page.on("dialog", (dialog) => {
       errors.push(new Error(`unexpected browser dialog: ${dialog.message()}`));
       void dialog.dismiss();

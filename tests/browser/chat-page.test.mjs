@@ -6,12 +6,9 @@ import assert from "node:assert/strict";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
 import { roleEditorTools } from "../fakes/cloud-backend.mjs";
-import { useAppServices } from "./support/app-services.mjs";
+import { AGENT_RUNNING, openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-
-const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
-const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
 const ACCOUNT = "tester";
 
 const ROLES = [
@@ -45,23 +42,14 @@ describe("the chat page in Chromium", { timeout: 300_000 }, () => {
   const services = useAppServices();
   before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
-    await harness.reset();
-    harness.cloud.state.agentRoles = structuredClone(ROLES);
-    harness.memory.seed({ global: { profile: { subject: "国货护肤品店铺" }, preferences: {} } });
-    agent.control.reset();
-    await agent.control.startListening();
-    await dataService.control.reset({ drafts: [] });
+    await resetAppServices(services, { roles: ROLES, data: { drafts: [] } });
   });
   afterEach(() => app?.close());
 
   async function open({ images = [], storage = {}, drafts, answers = {} } = {}) {
     if (images.length > 0) agent.control.seed({ containerId: ACCOUNT, images });
     if (drafts) await dataService.control.reset({ drafts });
-    const { state } = harness.cloud;
-    app = await harness.open("/create/chat", {
-      storage: { "Admin-Token": state.issueToken(state.users[0]), ...storage },
-      answers: { start_veyra_server: { value: RUNNING }, get_veyra_status: { value: RUNNING }, get_custom_roles: { value: [] }, get_mcp_status: { value: MCP_STOPPED }, ...answers },
-    });
+    app = await openSignedIn(harness, "/create/chat", { storage, answers: { get_veyra_status: { value: AGENT_RUNNING }, ...answers } });
     app.dialogs = [];
     app.page.on("dialog", (dialog) => {
       app.dialogs.push(dialog.message());

@@ -2,16 +2,14 @@
 // the question before publishing, checking in and the history of versions; a long list drawn only
 // where it is in view.
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
-import { after, before, beforeEach, describe, test } from "node:test";
+import { before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { routeLocalApi, useFixturePage } from "./support/fixture-page.mjs";
+import { launchOverDataService, useDataServiceStandIn, useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
-const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../fakes/xiaohongshu-service.cjs");
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "drafts-panel");
 
 const SEED = {
@@ -23,24 +21,15 @@ const SEED = {
 
 describe("the drafts plugin in Chromium", { timeout: 180_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
+  const dataService = useDataServiceStandIn();
   let service;
   let page;
 
-  before(async () => {
-    service = await startFakeXiaohongshuService({ port: 0, hosts: ["127.0.0.1"] });
-  });
-  after(async () => {
-    await service?.close();
-  });
-
+  before(() => ({ service } = dataService));
   beforeEach(async () => {
     await service.control.reset(SEED);
-    const launched = await fixture.launch();
-    page = launched.page;
-    await page.setViewportSize({ width: 900, height: 900 });
-    await routeLocalApi(launched.context, service.url);
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error));
+    let errors;
+    ({ page, errors } = await launchOverDataService(fixture, service.url, { width: 900, height: 900 }));
     await page.goto(`${fixture.origin}/`);
     await page.getByRole("list", { name: "草稿列表" }).waitFor();
     assert.deepEqual(errors, []);

@@ -9,8 +9,8 @@ import { join, resolve } from "node:path";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { useAppServices } from "./support/app-services.mjs";
-import { routeLocalApi, useFixturePage } from "./support/fixture-page.mjs";
+import { AGENT_RUNNING, openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
+import { launchOverDataService, useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const { makePng } = createRequire(import.meta.url)("../fakes/xiaohongshu-service.cjs");
@@ -25,8 +25,6 @@ async function shot(page, name) {
   await saveScreenshot(page, name);
 }
 
-const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
-const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
 const ROLES = [{ id: 2, name: "文案写手", description: "把卖点写成小红书笔记", systemPrompt: "你擅长撰写小红书风格的种草文案。", icon: "📝", mcps: [] }];
 
 const at = (day, hour = 8) => new Date(Date.UTC(2026, 2, day, hour)).toISOString();
@@ -49,12 +47,7 @@ describe("the drafts tab in Chromium", { timeout: 300_000 }, () => {
   const sinking = useFixturePage(SINKING);
   before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
-    await harness.reset();
-    harness.cloud.state.agentRoles = structuredClone(ROLES);
-    harness.memory.seed({ global: { profile: { subject: "国货护肤品店铺" }, preferences: {} } });
-    agent.control.reset();
-    await agent.control.startListening();
-    await dataService.control.reset(SEED);
+    await resetAppServices(services, { roles: ROLES, data: SEED });
   });
   afterEach(async () => {
     const ended = app;
@@ -64,11 +57,7 @@ describe("the drafts tab in Chromium", { timeout: 300_000 }, () => {
   });
 
   async function open(path = "/create/drafts") {
-    const { state } = harness.cloud;
-    app = await harness.open(path, {
-      storage: { "Admin-Token": state.issueToken(state.users[0]) },
-      answers: { start_veyra_server: { value: RUNNING }, get_veyra_status: { value: RUNNING }, get_custom_roles: { value: [] }, get_mcp_status: { value: MCP_STOPPED } },
-    });
+    app = await openSignedIn(harness, path, { answers: { get_veyra_status: { value: AGENT_RUNNING } } });
     return app.page;
   }
 
@@ -208,11 +197,7 @@ describe("the drafts tab in Chromium", { timeout: 300_000 }, () => {
   });
 
   test("the sinking dialog puts two notes by one author into a chosen draft", async () => {
-    const { context, page: fixturePage } = await sinking.launch();
-    await routeLocalApi(context, dataService.url);
-    const errors = [];
-    fixturePage.on("pageerror", (error) => errors.push(error));
-    await fixturePage.setViewportSize({ width: 900, height: 760 });
+    const { page: fixturePage, errors } = await launchOverDataService(sinking, dataService.url, { width: 900, height: 760 });
     await fixturePage.goto(sinking.origin);
     const dialog = fixturePage.getByRole("dialog", { name: "沉淀到草稿研究区" });
     await dialog.getByRole("radio", { name: /早八通勤穿搭/ }).waitFor();

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { useAppServices } from "./support/app-services.mjs";
+import { resetAppServices, useAppServices } from "./support/app-services.mjs";
 import { useFixturePage } from "./support/fixture-page.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
@@ -29,12 +29,8 @@ describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
   const services = useAppServices();
   before(() => ({ harness, agent, dataService } = services));
   beforeEach(async () => {
-    await harness.reset();
-    harness.memory.seed({ global: { profile: { subject: "国货护肤品店铺" }, preferences: {} } });
-    agent.control.reset();
-    await agent.control.startListening();
+    await resetAppServices(services);
     await dataService.control.listener({ up: true });
-    await dataService.control.reset();
   });
   afterEach(() => app?.close());
 

@@ -5,12 +5,9 @@
 import assert from "node:assert/strict";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
-import { useAppServices } from "./support/app-services.mjs";
+import { openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-
-const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
-const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
 const SUBJECT = "## 云南小包团\n\n面向 **25-35 岁城市女性** 的 7 日小包团：\n\n- 8 人以内精品团\n- 目的地慢玩和在地体验";
 
 const ids = { main: "5f00000000000000000000a1", travel: "5f00000000000000000000a2", fresh: "5f00000000000000000000a3" };
@@ -32,32 +29,18 @@ const DATA_FIXTURE = {
 
 describe("the memory page in Chromium", { timeout: 240_000 }, () => {
   let harness;
-  let agent;
   let dataService;
   let app;
 
   const services = useAppServices();
-  before(() => ({ harness, agent, dataService } = services));
+  before(() => ({ harness, dataService } = services));
   beforeEach(async () => {
-    await harness.reset();
-    harness.memory.seed({ global: { profile: { subject: SUBJECT }, preferences: {} } });
-    agent.control.reset();
-    await agent.control.startListening();
-    await dataService.control.reset(DATA_FIXTURE);
+    await resetAppServices(services, { subject: SUBJECT, data: DATA_FIXTURE });
   });
   afterEach(() => app?.close());
 
   async function open() {
-    const { state } = harness.cloud;
-    app = await harness.open("/profile", {
-      storage: { "Admin-Token": state.issueToken(state.users[0]) },
-      answers: {
-        start_veyra_server: { value: RUNNING },
-        get_veyra_status: { value: { ...RUNNING, running: false } },
-        get_custom_roles: { value: [] },
-        get_mcp_status: { value: MCP_STOPPED },
-      },
-    });
+    app = await openSignedIn(harness, "/profile");
     await items().waitFor({ timeout: 15_000 });
     return app;
   }

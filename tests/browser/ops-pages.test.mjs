@@ -6,11 +6,9 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
-import { useAppServices } from "./support/app-services.mjs";
+import { openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
-const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
-const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
 const ME = "5f0000000000000000000001";
 
 // Noon of the local day `daysAgo` before today, as the service writes times.
@@ -64,32 +62,18 @@ const ACCOUNT_FIXTURE = {
 
 describe("the operations pages in Chromium", { timeout: 300_000 }, () => {
   let harness;
-  let agent;
   let dataService;
   let app;
 
   const services = useAppServices();
-  before(() => ({ harness, agent, dataService } = services));
+  before(() => ({ harness, dataService } = services));
   beforeEach(async () => {
-    await harness.reset();
-    harness.memory.seed({ global: { profile: { subject: "国货护肤品店铺" }, preferences: {} } });
-    agent.control.reset();
-    await agent.control.startListening();
-    await dataService.control.reset({ ...ACCOUNT_FIXTURE, drafts: DRAFTS });
+    await resetAppServices(services, { data: { ...ACCOUNT_FIXTURE, drafts: DRAFTS } });
   });
   afterEach(() => app?.close());
 
   async function open(path) {
-    const { state } = harness.cloud;
-    app = await harness.open(path, {
-      storage: { "Admin-Token": state.issueToken(state.users[0]) },
-      answers: {
-        start_veyra_server: { value: RUNNING },
-        get_veyra_status: { value: { ...RUNNING, running: false } },
-        get_custom_roles: { value: [] },
-        get_mcp_status: { value: MCP_STOPPED },
-      },
-    });
+    app = await openSignedIn(harness, path);
     await app.page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: harness.origin });
     return app;
   }

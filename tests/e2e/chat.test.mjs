@@ -8,28 +8,21 @@
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { access, mkdir, readdir, readFile, writeFile } from "node:fs/promises";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startCloudBackend } from "../fakes/cloud-backend.mjs";
-import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeIntoFocused, typeText, waitForViewable } from "./support/desktop.mjs";
 import { chooseFiles } from "./support/file-chooser.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, dragOnto, hoverOver } from "./support/pointer.mjs";
-import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
-import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
+import { eventually, Scope, sleep } from "./support/processes.mjs";
 import { signInThroughPage } from "./support/sign-in.mjs";
+import { SHOP_PROFILE, startStandIns } from "./support/stand-in-sandbox.mjs";
 
-const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const WEB_MODULES = join(REPO, "web", "node_modules");
 const { makePng } = createRequire(import.meta.url)("../fakes/support/png.cjs");
-const CLOUD_PORT = 18071;
 const MEMORY_PORT = 18064;
-const PORTS = [18060, MEMORY_PORT, 7726];
-const MEMORY_SEED = JSON.parse(await readFile(join(REPO, "tests", "fakes", "memory-shop-profile.json"), "utf8"));
 // The fake cloud's signed-in user: the account name is the agent server's container.
 const ACCOUNT = "tester";
 const AGENT = { id: 1, name: "小红书运营助手", prompt: "你是一名资深的小红书运营顾问。" };
@@ -103,15 +96,7 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
   let imageId;
 
   before(async () => {
-    await expectPortsFree(PORTS);
-    cloud = await startCloudBackend({ port: CLOUD_PORT });
-    scope.add(() => cloud.close());
-    sandbox = await makeSandbox(scope);
-    const resources = await standInResources(sandbox.root, { dataService: DATA_SERVICE, memorySeed: MEMORY_SEED });
-    agentDir = resources.agentDir;
-    sandbox.env.TOLVANE_RESOURCE_DIR = resources.resources;
-    sandbox.env.TOLVANE_FAKE_NODE_MODULES = WEB_MODULES;
-    sandbox.env.TOLVANE_FAKE_XHS_INFO = join(sandbox.root, "xhs-info.json");
+    ({ cloud, sandbox, agentDir } = await startStandIns(scope));
 
     folder = join(sandbox.home, FOLDER_NAME);
     await mkdir(folder);
@@ -306,7 +291,7 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
   test("运营主体 saves an edited 主体简介 to the memory service", async () => {
     await openRailItem("运营主体", "/profile");
     await eventually("the profile page on 主体简介", async () => (await text("main")).includes("所有智能体都会自动读取这里的内容作为上下文"), 20_000);
-    const seeded = MEMORY_SEED.global.profile.subject;
+    const seeded = SHOP_PROFILE.global.profile.subject;
     assert.notEqual(seeded, PROFILE_TEXT);
     await clickByText(session, "main", "编辑");
     const editor = "main textarea";
@@ -320,7 +305,7 @@ describe("the chat page in the app", { timeout: 240_000 }, () => {
     await clickByText(session, "main", "立即保存");
 
     await eventually("the memory service holding the text", async () => (await memoryState()).global.profile.subject === PROFILE_TEXT, 10_000);
-    assert.equal((await memoryState()).global.profile.audience, MEMORY_SEED.global.profile.audience);
+    assert.equal((await memoryState()).global.profile.audience, SHOP_PROFILE.global.profile.audience);
     await eventually("已保存 on the page", async () => (await text("main")).includes("已保存"), 5_000);
     await shoot("profile-saved.png");
   });

@@ -6,29 +6,25 @@
 // type, a PNG and then a JPEG.
 import assert from "node:assert/strict";
 import { readdir, readFile, writeFile } from "node:fs/promises";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { startImageProxy } from "../fakes/image-proxy.mjs";
-import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeIntoFocused, waitForViewable } from "./support/desktop.mjs";
 import { recordOpenedAddresses } from "./support/opener.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText } from "./support/pointer.mjs";
 import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
-import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
+import { makeStandInSandbox } from "./support/stand-in-sandbox.mjs";
 
-const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const WEB_MODULES = join(REPO, "web", "node_modules");
 const CLOUD_PORT = 18071;
 // Fixed by the test build (TOLVANE_IMAGE_PROXY_ORIGIN): loopback, yet not local to the page.
 const PROXY_PORT = 18073;
 const PORTS = [18060, 18064, 7726];
-const MEMORY_SEED = JSON.parse(await readFile(join(REPO, "tests", "fakes", "memory-shop-profile.json"), "utf8"));
 // Not user 1, so that a request billing "user 1" by default shows.
 const USER = { userId: 7, userName: "tester", password: "secret123", email: "tester@example.com" };
 const DOWNLOADS = "下载";
@@ -68,10 +64,7 @@ describe("the image studio in the app", { timeout: 180_000 }, () => {
     const [row] = cloud.seedImageTasks([{ status: "processing", service: "gemini", prompt: "白色背景上的帆布包", userId: USER.userId }]);
     seeded = cloud.finishImageTask(row.taskId);
 
-    sandbox = await makeSandbox(scope);
-    sandbox.env.TOLVANE_RESOURCE_DIR = (await standInResources(sandbox.root, { dataService: DATA_SERVICE, memorySeed: MEMORY_SEED })).resources;
-    sandbox.env.TOLVANE_FAKE_NODE_MODULES = WEB_MODULES;
-    sandbox.env.TOLVANE_FAKE_XHS_INFO = join(sandbox.root, "xhs-info.json");
+    ({ sandbox } = await makeStandInSandbox(scope));
     // A download folder the desktop names, not made yet.
     downloads = join(sandbox.home, DOWNLOADS);
     await writeFile(join(sandbox.config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="$HOME/${DOWNLOADS}"\n`);

@@ -5,26 +5,19 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { readdir, readFile, writeFile } from "node:fs/promises";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 
-import { startCloudBackend } from "../fakes/cloud-backend.mjs";
-import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession } from "./support/app.mjs";
+import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
 import { waitForViewable } from "./support/desktop.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { clickByText } from "./support/pointer.mjs";
-import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
-import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
+import { eventually, Scope, sleep } from "./support/processes.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
+import { dataServiceControl, startStandIns } from "./support/stand-in-sandbox.mjs";
 
-const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const WEB_MODULES = join(REPO, "web", "node_modules");
-const CLOUD_PORT = 18071;
-const PORTS = [18060, 18064, 7726];
-const MEMORY_SEED = JSON.parse(await readFile(join(REPO, "tests", "fakes", "memory-shop-profile.json"), "utf8"));
 const DOWNLOADS = "下载";
 
 // A title with a folder separator in it, which must not name a folder in the download folder.
@@ -48,14 +41,8 @@ describe("pending drafts in the app", { timeout: 180_000 }, () => {
   let infoFile;
 
   before(async () => {
-    await expectPortsFree(PORTS);
-    const cloud = await startCloudBackend({ port: CLOUD_PORT });
-    scope.add(() => cloud.close());
-    sandbox = await makeSandbox(scope);
-    sandbox.env.TOLVANE_RESOURCE_DIR = (await standInResources(sandbox.root, { dataService: DATA_SERVICE, memorySeed: MEMORY_SEED })).resources;
-    sandbox.env.TOLVANE_FAKE_NODE_MODULES = WEB_MODULES;
-    infoFile = join(sandbox.root, "xhs-info.json");
-    sandbox.env.TOLVANE_FAKE_XHS_INFO = infoFile;
+    let cloud;
+    ({ cloud, sandbox, infoFile } = await startStandIns(scope));
     downloads = join(sandbox.home, DOWNLOADS);
     await writeFile(join(sandbox.config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="$HOME/${DOWNLOADS}"\n`);
 
@@ -68,12 +55,7 @@ describe("pending drafts in the app", { timeout: 180_000 }, () => {
   });
   after(() => scope.dispose());
 
-  // The data service stand-in's control API, on the port it wrote down once it listened.
-  async function fake(path, body) {
-    const { controlPort } = JSON.parse(await readFile(infoFile, "utf8"));
-    const init = body === undefined ? {} : { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(body) };
-    return (await fetch(`http://127.0.0.1:${controlPort}${path}`, init)).json();
-  }
+  const fake = (path, body) => dataServiceControl(infoFile, path, body);
 
   const cardText = () => session.execute(`return document.querySelector(arguments[0])?.innerText ?? "";`, [CARD]);
 

@@ -6,27 +6,20 @@
 // datetime-local input.
 import assert from "node:assert/strict";
 import { access, mkdir, readFile, writeFile } from "node:fs/promises";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { fileURLToPath } from "node:url";
 
-import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { tinyDocx } from "../fakes/support/office-files.mjs";
-import { MAIN_WINDOW_TITLE, makeSandbox, startAppSession, toolPath } from "./support/app.mjs";
+import { MAIN_WINDOW_TITLE, startAppSession, toolPath } from "./support/app.mjs";
 import { keep } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
 import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, hoverOver, markByText } from "./support/pointer.mjs";
 import { boxOf, canSeeScreen, clickScreenAt, screenPicture } from "./support/screen.mjs";
-import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
-import { DATA_SERVICE, standInResources } from "./support/resources.mjs";
+import { eventually, Scope, sleep } from "./support/processes.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
+import { dataServiceControl, startStandIns } from "./support/stand-in-sandbox.mjs";
 
-const REPO = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const WEB_MODULES = join(REPO, "web", "node_modules");
-const CLOUD_PORT = 18071;
-const PORTS = [18060, 18064, 7726];
-const MEMORY_SEED = JSON.parse(await readFile(join(REPO, "tests", "fakes", "memory-shop-profile.json"), "utf8"));
 const CHOOSER_TITLE = "选择工作区文件夹";
 const DOCK = 'aside[aria-label="工作台面板"]';
 const DIALOG = '[role="dialog"]';
@@ -43,16 +36,10 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
   let infoFile;
 
   before(async () => {
-    await expectPortsFree(PORTS);
-    const cloud = await startCloudBackend({ port: CLOUD_PORT });
-    scope.add(() => cloud.close());
-    sandbox = await makeSandbox(scope);
-    sandbox.env.TOLVANE_RESOURCE_DIR = (await standInResources(sandbox.root, { dataService: DATA_SERVICE, memorySeed: MEMORY_SEED })).resources;
-    sandbox.env.TOLVANE_FAKE_NODE_MODULES = WEB_MODULES;
+    let cloud;
+    ({ cloud, sandbox, infoFile } = await startStandIns(scope));
     // The date field's segment order and clock follow the locale.
     sandbox.env.LC_ALL = "C.UTF-8";
-    infoFile = join(sandbox.root, "xhs-info.json");
-    sandbox.env.TOLVANE_FAKE_XHS_INFO = infoFile;
     folder = join(sandbox.home, "workbench notes");
     await mkdir(folder);
     await writeFile(join(folder, "brief.docx"), await tinyDocx(DOC_PARAGRAPHS));
@@ -74,11 +61,7 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
   });
   after(() => scope.dispose());
 
-  // The data service stand-in's control API, on the port it wrote down once it listened.
-  async function fake(path) {
-    const { controlPort } = JSON.parse(await readFile(infoFile, "utf8"));
-    return (await fetch(`http://127.0.0.1:${controlPort}${path}`)).json();
-  }
+  const fake = (path) => dataServiceControl(infoFile, path);
 
   const openTab = async (id) => {
     await click(session, `${DOCK} [role="tab"][data-tab-id="${id}"]`);

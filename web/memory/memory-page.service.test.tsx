@@ -3,45 +3,28 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { attachDialogHost, type Toast } from "../lib/dialogs";
+import { type AnsweringDialogs, attachAnsweringDialogs } from "../lib/testing/answering-dialogs";
 import { useMemoryStandIn } from "../lib/testing/memory-stand-in";
 import { useFakeService } from "../lib/xiaohongshu-api/test-support/fake-service";
 import { MemoryPage } from "./memory-page";
 
 vi.mock("../lib/shell", () => import("../lib/xiaohongshu-api/test-support/service-target"));
 // The page also reaches the cloud client, which reads the rest of the build settings.
-vi.mock("../lib/build-env", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../lib/build-env")>();
-  const target = await import("../lib/xiaohongshu-api/test-support/service-target");
-  return {
-    buildEnv: {
-      ...actual.buildEnv,
-      get localServiceUrl() {
-        return target.buildEnv.localServiceUrl;
-      },
-    },
-  };
-});
+vi.mock("../lib/build-env", () => import("../lib/xiaohongshu-api/test-support/service-build-env"));
 
 const memory = useMemoryStandIn();
 const dataService = useFakeService();
 
-let toasts: Toast[];
-let detachHost: () => void;
+let dialogs: AnsweringDialogs;
 
 beforeEach(async () => {
   await dataService.control.reset({ bloggers: [] });
-  toasts = [];
-  detachHost = attachDialogHost({
-    addToast: (toast) => toasts.push(toast),
-    showConfirm: (pending) => pending.resolve(true),
-    showPrompt: (pending) => pending.resolve(null),
-  });
+  dialogs = attachAnsweringDialogs();
 });
 
 afterEach(() => {
   cleanup();
-  detachHost();
+  dialogs.detach();
   vi.restoreAllMocks();
 });
 
@@ -73,7 +56,7 @@ describe("switching items while the text is unsaved", () => {
     fireEvent.change(await screen.findByRole("textbox", { name: "核心关键词" }), { target: { value: "大理私家团" } });
     choose("内容风格");
 
-    await waitFor(() => expect(toasts.map(({ type, message }) => [type, message])).toEqual([["error", "「核心关键词」保存失败: memory-mcp /api/global/preferences 500: disk full"]]));
+    await waitFor(() => expect(dialogs.toasts.map(({ type, message }) => [type, message])).toEqual([["error", "「核心关键词」保存失败: memory-mcp /api/global/preferences 500: disk full"]]));
     expect(screen.getByRole("status", { name: "保存状态" }).textContent).toBe("");
     expect(screen.getByRole<HTMLTextAreaElement>("textbox", { name: "内容风格" }).value).toBe("");
   });
@@ -115,7 +98,7 @@ describe("the account snapshot", () => {
     const preview = await screen.findByTitle("点击进入编辑");
     expect(preview.querySelector("h4")?.textContent).toBe(`小红书 @${nickname}`);
     expect(preview.querySelector("img")).toBeNull();
-    expect(toasts.map(({ message }) => message)).toEqual(["已同步 1 个账号, 1 个缺档案 (去博主管理刷新一次再同步会更全)"]);
+    expect(dialogs.toasts.map(({ message }) => message)).toEqual(["已同步 1 个账号, 1 个缺档案 (去博主管理刷新一次再同步会更全)"]);
     // Synced text waits for the user: nothing was saved.
     expect(saves()).toEqual([]);
   });

@@ -23,16 +23,11 @@ import { statusBadge, titleOrUntitled, updatedText } from "../../../web/notes/dr
 import { DraftsTab } from "../../../web/notes/drafts-tab/drafts-tab";
 import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
 import { DialogHost } from "../../../web/shell/dialog-host";
+import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { draftRows } from "./fixtures";
 import "./styles.css";
 
 type Variant = "tab" | "plain";
-
-interface Timing {
-  commitMs: number;
-  layoutMs: number;
-  paintMs: number;
-}
 
 declare global {
   interface Window {
@@ -56,54 +51,6 @@ window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
   }
   return realFetch(input, init);
 };
-
-const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
-const settle = async (frames = 10) => {
-  for (let i = 0; i < frames; ++i) await nextFrame();
-};
-// A task posted now runs once the frame being rendered (if any) has been painted.
-const afterThisFrame = (then: () => void) => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => then();
-  channel.port2.postMessage(0);
-};
-
-// Runs `act` at the start of a frame and answers when `shown` first holds after it and the frame
-// showing it has been painted. A change committed while the starting frame is still being
-// produced is painted by that frame; a later one by the next.
-function timeToPaint(act: () => void, shown: () => boolean, limitMs = 60_000): Promise<Timing> {
-  return new Promise((resolve, reject) => {
-    let started = 0;
-    let inStartFrame = false;
-    let timer = 0;
-    const observer = new MutationObserver(() => check());
-    const check = () => {
-      if (!shown()) return;
-      observer.disconnect();
-      clearTimeout(timer);
-      const committedAt = performance.now();
-      void document.body.getBoundingClientRect();
-      const laidOutAt = performance.now();
-      const finish = () => resolve({ commitMs: committedAt - started, layoutMs: laidOutAt - started, paintMs: performance.now() - started });
-      if (inStartFrame) afterThisFrame(finish);
-      else requestAnimationFrame(() => afterThisFrame(finish));
-    };
-    requestAnimationFrame(() => {
-      observer.observe(document.body, { subtree: true, childList: true });
-      timer = window.setTimeout(() => {
-        observer.disconnect();
-        reject(new Error(`nothing showed within ${limitMs} ms`));
-      }, limitMs);
-      inStartFrame = true;
-      started = performance.now();
-      act();
-      check();
-    });
-    requestAnimationFrame(() => {
-      inStartFrame = false;
-    });
-  });
-}
 
 // The floor: the same list asked for through the same client, each draft as a plain card of the
 // same texts in a grid of the same columns.
@@ -160,14 +107,6 @@ function Area({ variant }: { variant: Variant }) {
   );
 }
 
-// The first Chinese text a page lays out pays for finding its fonts; no variant should.
-async function warmFonts(texts: string[]) {
-  flushSync(() => root.render(<p className="bg-background">{texts.join("\n")}</p>));
-  await settle(3);
-  flushSync(() => root.render(null));
-  await settle(2);
-}
-
 let prepared: Variant | null = null;
 let mounted: Variant | null = null;
 let count = 0;
@@ -186,13 +125,15 @@ window.__bench = {
     listAnswer = JSON.stringify({ success: true, data: rows, message: "获取成功", total: rows.length });
     count = wanted;
     prepared = variant;
-    await warmFonts(rows.slice(0, 40).map((row) => `${row.title} ${row.content} 草稿已发布定时失败 暂无内容 无标题`));
+    await warmFonts(root, rows.slice(0, 40).map((row) => `${row.title} ${row.content} 草稿已发布定时失败 暂无内容 无标题`));
   },
   mount: async () => {
     const variant = prepared;
     if (!variant) throw new Error("nothing prepared");
     mounted = variant;
-    const timing = await timeToPaint(() => flushSync(() => root.render(<Area variant={variant} />)), () => cardsShown(variant));
+    const { started: _, ...timing } = await timeToPaint(() => flushSync(() => root.render(<Area variant={variant} />)), () => cardsShown(variant), {
+      checkAtOnce: true,
+    });
     await settle();
     return timing;
   },
@@ -204,15 +145,15 @@ window.__bench = {
     for (let i = 0; i < steps; ++i) {
       const target = scroller.scrollTop + step;
       // The drawn cards change with the step (the tab's window), or nothing does (the floor).
-      scrolls.push(
-        await timeToPaint(
-          () => {
-            scroller.scrollTop = target;
-            scroller.dispatchEvent(new Event("scroll"));
-          },
-          () => true,
-        ),
+      const { started: _, ...timing } = await timeToPaint(
+        () => {
+          scroller.scrollTop = target;
+          scroller.dispatchEvent(new Event("scroll"));
+        },
+        () => true,
+        { checkAtOnce: true },
       );
+      scrolls.push(timing);
       await settle(2);
     }
     const cards = document.querySelectorAll(variant === "tab" ? "[role=feed] article" : "[data-plain-cards] > div").length;

@@ -25,6 +25,7 @@ import { formatFileSize } from "../../../web/workspace/format-file-size";
 import { previewTypeOf } from "../../../web/workspace/preview-type";
 import { WorkspacePanel } from "../../../web/workspace/workspace-panel";
 import type { DirEntry } from "../../../web/workspace/workspace-types";
+import { afterThisFrame, settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { BIG_DIR, bigListing, draftsOf, FOLDER, ROOT, rootListing } from "./fixtures";
 import "./styles.css";
 
@@ -59,22 +60,6 @@ declare global {
 }
 window.__tolvaneStandInCommand = nativeSide;
 
-interface Timing {
-  commitMs: number;
-  layoutMs: number;
-  paintMs: number;
-}
-
-const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
-const settle = async (frames = 10) => {
-  for (let i = 0; i < frames; ++i) await nextFrame();
-};
-// A task posted now runs once the frame being rendered (if any) has been painted.
-const afterThisFrame = (then: () => void) => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => then();
-  channel.port2.postMessage(0);
-};
 const OBSERVED: MutationObserverInit = { subtree: true, childList: true, attributes: true, attributeFilter: ["aria-selected", "class"] };
 
 function untilDom<T>(what: string, find: () => T | null | undefined | false, limitMs = 30_000): Promise<T> {
@@ -96,43 +81,6 @@ function untilDom<T>(what: string, find: () => T | null | undefined | false, lim
   });
 }
 
-// Runs `act` at the start of a frame and answers when `shown` first holds after it (checked as
-// the DOM changes) and the frame showing it has been painted. A change committed while the
-// starting frame is still being produced is painted by that frame; a later one by the next.
-function timeToPaint(act: () => void, shown: () => boolean, limitMs = 60_000): Promise<Timing & { started: number }> {
-  return new Promise((resolve, reject) => {
-    let started = 0;
-    let inStartFrame = false;
-    let timer = 0;
-    const observer = new MutationObserver(() => {
-      if (!shown()) return;
-      observer.disconnect();
-      clearTimeout(timer);
-      const committedAt = performance.now();
-      void document.body.getBoundingClientRect();
-      const laidOutAt = performance.now();
-      const finish = () =>
-        resolve({ started, commitMs: committedAt - started, layoutMs: laidOutAt - started, paintMs: performance.now() - started });
-      if (inStartFrame) afterThisFrame(finish);
-      else requestAnimationFrame(() => afterThisFrame(finish));
-    });
-    requestAnimationFrame(() => {
-      observer.observe(document.body, OBSERVED);
-      timer = window.setTimeout(() => {
-        observer.disconnect();
-        reject(new Error(`nothing showed within ${limitMs} ms`));
-      }, limitMs);
-      inStartFrame = true;
-      started = performance.now();
-      act();
-    });
-    // Runs in the same frame, after the first callback and the microtasks it left.
-    requestAnimationFrame(() => {
-      inStartFrame = false;
-    });
-  });
-}
-
 // When `shown` holds and the frame showing it has been painted.
 async function paintedWhen(what: string, shown: () => boolean): Promise<number> {
   await untilDom(what, shown);
@@ -149,15 +97,6 @@ function counting<T>(run: () => Promise<T>): Promise<T & { renders?: Record<stri
     if (!new URLSearchParams(location.search).has("profile")) return result as Counted;
     return { ...result, renders: { commits: renderCounts.commits, ...Object.fromEntries(renderCounts.renders) } };
   });
-}
-
-// The first Chinese text a page lays out pays for finding its fonts; no variant should.
-async function warmFonts(texts: string[]) {
-  flushSync(() => root.render(<p className="bg-background">{texts.slice(0, 40).join("\n")}</p>));
-  await nextFrame();
-  await settle(2);
-  flushSync(() => root.render(null));
-  await settle(2);
 }
 
 function Dock({ children }: { children: ReactNode }) {
@@ -215,7 +154,7 @@ function rowsShown(variant: DirectoryVariant, count: number): boolean {
 async function mountDirectory(variant: DirectoryVariant, count: number): Promise<HTMLElement> {
   const entries = bigListing(count);
   listings.set(BIG_DIR, entries);
-  await warmFonts(entries.map((entry) => entry.name));
+  await warmFonts(root, entries.slice(0, 40).map((entry) => entry.name));
   if (variant === "plain") {
     root.render(
       <Dock>
@@ -241,7 +180,7 @@ async function mountDirectory(variant: DirectoryVariant, count: number): Promise
 async function openDirectory({ variant, count }: { variant: DirectoryVariant; count: number }) {
   const opener = await mountDirectory(variant, count);
   return async () => {
-    const { started: _, ...figures } = await counting(() => timeToPaint(() => opener.click(), () => rowsShown(variant, count)));
+    const { started: _, ...figures } = await counting(() => timeToPaint(() => opener.click(), () => rowsShown(variant, count), { observe: OBSERVED }));
     return { ...figures, rows: count, nodes: document.getElementsByTagName("*").length };
   };
 }
@@ -284,7 +223,7 @@ async function select({ variant, count, picks }: { variant: DirectoryVariant; co
     row.scrollIntoView({ block: "center" });
     await settle(3);
     const timing = await counting(async () => {
-      const figures = await timeToPaint(() => clickLikeAPerson(row), () => isSelected(variant, row));
+      const figures = await timeToPaint(() => clickLikeAPerson(row), () => isSelected(variant, row), { observe: OBSERVED });
       // The plain rows have nothing to load; the tree's preview reads the file and shows it.
       const settledMs = variant === "tree" ? (await paintedWhen("the preview", previewShows(entry.path))) - figures.started : figures.paintMs;
       return { ...figures, settledMs };
@@ -312,7 +251,7 @@ function plainTextsOf(drafts: readonly EditorDraft[]): string[] {
 async function draftList({ variant, count }: { variant: DraftVariant; count: number }) {
   const drafts = draftsOf(count);
   const texts = plainTextsOf(drafts);
-  await warmFonts(texts);
+  await warmFonts(root, texts.slice(0, 40));
   const noop = () => {};
   const view = (
     <Dock>
@@ -335,7 +274,7 @@ async function draftList({ variant, count }: { variant: DraftVariant; count: num
       ? (document.querySelector("ul[aria-label=草稿列表]")?.childElementCount ?? 0) > 0
       : document.querySelector("[data-plain-rows]")?.childElementCount === count;
   return async () => {
-    const { started: _, ...figures } = await counting(() => timeToPaint(() => flushSync(() => root.render(view)), shown));
+    const { started: _, ...figures } = await counting(() => timeToPaint(() => flushSync(() => root.render(view)), shown, { observe: OBSERVED }));
     return { ...figures, rows: count, nodes: document.getElementsByTagName("*").length };
   };
 }

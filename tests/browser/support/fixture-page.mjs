@@ -11,6 +11,7 @@ import { buildEntry, CHROMIUM_ARGS, startPageServer } from "./page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../../..", import.meta.url)));
 const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
+const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../../fakes/xiaohongshu-service.cjs");
 
 class FixturePage {
   static async start(fixtureDir) {
@@ -104,4 +105,33 @@ export function routeLocalApi(context, serviceUrl) {
     const response = await route.fetch({ url: `${serviceUrl}${url.pathname.replace(/^\/local-api/, "")}${url.search}` });
     await route.fulfill({ response });
   });
+}
+
+/**
+ * Registers the enclosing suite's hooks that start the data service stand-in on a free loopback
+ * port before its cases and close it after them; the handle's `service` is there inside hooks and
+ * cases.
+ */
+export function useDataServiceStandIn() {
+  const handle = { service: undefined };
+  before(async () => {
+    handle.service = await startFakeXiaohongshuService({ port: 0, hosts: ["127.0.0.1"] });
+  });
+  after(async () => {
+    await handle.service?.close();
+  });
+  return handle;
+}
+
+/**
+ * A fresh browser of `fixture` (see useFixturePage) at `viewport`, its data service calls sent to
+ * `serviceUrl` and the page's errors collected in `errors`; not yet at the page.
+ */
+export async function launchOverDataService(fixture, serviceUrl, viewport) {
+  const { context, page } = await fixture.launch();
+  await page.setViewportSize(viewport);
+  await routeLocalApi(context, serviceUrl);
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  return { context, page, errors };
 }

@@ -1,17 +1,10 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 
+import { useTimeZone } from "../../lib/testing/time-zone";
 import type { BloggerFeed } from "../../lib/xiaohongshu-api";
 import { splitFeedsByDay } from "./published-feeds";
 
-let zoneBefore: string | undefined;
-beforeAll(() => {
-  zoneBefore = process.env.TZ;
-  process.env.TZ = "Asia/Shanghai";
-});
-afterAll(() => {
-  if (zoneBefore === undefined) delete process.env.TZ;
-  else process.env.TZ = zoneBefore;
-});
+useTimeZone("Asia/Shanghai");
 
 // 2025-06-02 09:00 in Shanghai.
 const NOW = new Date("2025-06-02T01:00:00Z");

@@ -1,18 +1,11 @@
 // Local dates on a machine in China (UTC+8), so that the local day and the UTC day differ around
 // midnight.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 
+import { useTimeZone } from "../../lib/testing/time-zone";
 import { dayBefore, localDateKey, publishedDateKey, todayHeading } from "./today-dates";
 
-let zoneBefore: string | undefined;
-beforeAll(() => {
-  zoneBefore = process.env.TZ;
-  process.env.TZ = "Asia/Shanghai";
-});
-afterAll(() => {
-  if (zoneBefore === undefined) delete process.env.TZ;
-  else process.env.TZ = zoneBefore;
-});
+useTimeZone("Asia/Shanghai");
 
 describe("the header's date", () => {
   it.each([

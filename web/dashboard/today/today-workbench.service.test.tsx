@@ -11,18 +11,7 @@ import { localDateKey } from "./today-dates";
 import { TodayWorkbench } from "./today-workbench";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
-vi.mock("../../lib/build-env", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../../lib/build-env")>();
-  const target = await import("../../lib/xiaohongshu-api/test-support/service-target");
-  return {
-    buildEnv: {
-      ...actual.buildEnv,
-      get localServiceUrl() {
-        return target.buildEnv.localServiceUrl;
-      },
-    },
-  };
-});
+vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-build-env"));
 
 const memory = useMemoryStandIn();
 const dataService = useFakeService();

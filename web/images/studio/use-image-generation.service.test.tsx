@@ -5,6 +5,7 @@ import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { attachDialogHost, type Toast } from "../../lib/dialogs";
+import { recordSavedFiles, type SavedFile } from "../../lib/testing/saved-files";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { useImageGenerationStore } from "../image-generation-store";
 import type { ImageTask } from "../image-tasks";
@@ -129,22 +130,9 @@ describe("handleDelete", () => {
 });
 
 describe("handleDownload", () => {
-  let saved: { name: string; type: string }[];
+  let saved: SavedFile[];
   beforeEach(() => {
-    saved = [];
-    const blobs = new Map<string, Blob>();
-    let next = 0;
-    vi.stubGlobal("URL", Object.assign(URL, {
-      createObjectURL: (blob: Blob) => {
-        const address = `blob:test/${next++}`;
-        blobs.set(address, blob);
-        return address;
-      },
-      revokeObjectURL: () => {},
-    }));
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      saved.push({ name: this.download, type: blobs.get(this.href)?.type ?? "" });
-    });
+    saved = recordSavedFiles();
   });
   afterEach(() => vi.unstubAllGlobals());
 

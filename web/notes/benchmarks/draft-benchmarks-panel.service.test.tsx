@@ -4,7 +4,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { parseActionMarker } from "../../chat/message-markers";
-import { attachDialogHost, type PendingConfirm } from "../../lib/dialogs";
+import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
 import { addNotebookReference } from "../../lib/xiaohongshu-api";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
@@ -36,29 +36,18 @@ const FIXTURE = {
 };
 
 const initialStore = useWorkspaceLayoutStore.getState();
-let questions: PendingConfirm[];
-let answer: boolean;
-let detachHost: () => void;
+let dialogs: AnsweringDialogs;
 
 beforeEach(async () => {
   await service.control.reset(FIXTURE);
   useWorkspaceLayoutStore.setState(initialStore, true);
   window.history.replaceState(null, "", "/");
-  questions = [];
-  answer = true;
-  detachHost = attachDialogHost({
-    addToast: () => {},
-    showConfirm: (pending) => {
-      questions.push(pending);
-      pending.resolve(answer);
-    },
-    showPrompt: (pending) => pending.resolve(null),
-  });
+  dialogs = attachAnsweringDialogs();
 });
 
 afterEach(() => {
   cleanup();
-  detachHost();
+  dialogs.detach();
 });
 
 const store = () => useWorkspaceLayoutStore.getState();
@@ -172,10 +161,10 @@ describe("rows", () => {
   it("removes a blogger only once the question is confirmed", async () => {
     render(<DraftBenchmarksPanel draftId="7" />);
     const remove = await within(tab()).findByRole("button", { name: "移除 小鹿穿搭" });
-    answer = false;
+    dialogs.answer = false;
     fireEvent.click(remove);
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]).toMatchObject({
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]).toMatchObject({
       title: "移除对标博主",
       message: "从对标库移除「小鹿穿搭」？\n仅取消本笔记的引用关系, 博主原始数据不受影响.",
       confirmText: "移除",
@@ -183,18 +172,18 @@ describe("rows", () => {
     });
     expect(await service.control.requests({ method: "DELETE" })).toEqual([]);
 
-    answer = true;
+    dialogs.answer = true;
     fireEvent.click(remove);
     await waitFor(() => expect(names("对标博主")).toEqual(["Lemon 柠檬"]));
     expect(toastTexts()).toEqual(["已移除"]);
   });
 
   it("asks about a note in its own words", async () => {
-    answer = false;
+    dialogs.answer = false;
     render(<DraftBenchmarksPanel draftId="8" />);
     fireEvent.click(await within(tab()).findByRole("button", { name: "移除 夏日通勤 | 上班 --> 下班" }));
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]).toMatchObject({ title: "移除对标笔记", message: "从对标库移除「夏日通勤 | 上班 --> 下班」？\n仅取消本笔记的引用关系, 笔记原始数据不受影响." });
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]).toMatchObject({ title: "移除对标笔记", message: "从对标库移除「夏日通勤 | 上班 --> 下班」？\n仅取消本笔记的引用关系, 笔记原始数据不受影响." });
   });
 
   it("a blogger leads to its page, the id kept to one path segment", async () => {

@@ -2,6 +2,7 @@
 // as the plugin. It remembers the newest stored object of each draft (so a save carries metadata
 // that agents wrote meanwhile) and the one create of each unsaved draft, which a save and a
 // metadata patch that race each other both wait for instead of creating the draft twice.
+import { readAsDataUrl } from "../../lib/read-as-data-url";
 import {
   bindPublishedNoteToDraft,
   createDraft,
@@ -48,15 +49,6 @@ export const newUnsavedDraft = (now = Date.now()): EditorDraft => ({
 });
 
 const messageOr = (message: string | undefined, fallback: string) => message || fallback;
-
-function readAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error("read failed"));
-    reader.readAsDataURL(file);
-  });
-}
 
 export function createDraftActions(hooks: DraftActionHooks) {
   const { notify } = hooks;

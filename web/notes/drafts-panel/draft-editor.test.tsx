@@ -1,18 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { attachDialogHost, type PendingConfirm } from "../../lib/dialogs";
+import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
+import { useTimeZone } from "../../lib/testing/time-zone";
 import type { EditorDraft } from "../editor-draft";
 import { DraftEditor, type DraftEditorProps } from "./draft-editor";
 import { forgetAllForms } from "./form-memory";
 
-const savedTz = process.env.TZ;
-beforeAll(() => {
-  process.env.TZ = "Asia/Shanghai";
-});
-afterAll(() => {
-  process.env.TZ = savedTz;
-});
+useTimeZone("Asia/Shanghai");
 
 const DRAFT: EditorDraft = {
   id: "4",
@@ -26,24 +21,13 @@ const DRAFT: EditorDraft = {
   updatedAt: 1,
 };
 
-let questions: PendingConfirm[];
-let answer: boolean;
-let detach: () => void;
+let dialogs: AnsweringDialogs;
 beforeEach(() => {
-  questions = [];
-  answer = true;
-  detach = attachDialogHost({
-    addToast: () => {},
-    showConfirm: (pending) => {
-      questions.push(pending);
-      pending.resolve(answer);
-    },
-    showPrompt: (pending) => pending.resolve(null),
-  });
+  dialogs = attachAnsweringDialogs();
 });
 afterEach(() => {
   cleanup();
-  detach();
+  dialogs.detach();
   forgetAllForms();
   vi.useRealTimers();
 });
@@ -75,12 +59,12 @@ describe("the questions", () => {
     ["删除草稿", { title: "删除草稿", message: "确认删除「早八通勤穿搭」？\n关联的 AI 笔记备忘和参考会一并删除, 不可恢复.", confirmText: "删除", variant: "danger" }, "onDelete"],
   ] as const)("%s asks, and acts only when confirmed", async (name, question, callback) => {
     const { props } = show();
-    answer = false;
+    dialogs.answer = false;
     fireEvent.click(button(name));
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]).toMatchObject(question);
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]).toMatchObject(question);
     expect(props[callback]).not.toHaveBeenCalled();
-    answer = true;
+    dialogs.answer = true;
     fireEvent.click(button(name));
     await waitFor(() => expect(props[callback]).toHaveBeenCalledTimes(1));
   });
@@ -104,7 +88,7 @@ describe("the questions", () => {
   it("an untitled draft is named 无标题 in the question", async () => {
     show({ ...DRAFT, title: "" });
     fireEvent.click(button("删除草稿"));
-    await waitFor(() => expect(questions[0]?.message).toBe("确认删除「无标题」？\n关联的 AI 笔记备忘和参考会一并删除, 不可恢复."));
+    await waitFor(() => expect(dialogs.questions[0]?.message).toBe("确认删除「无标题」？\n关联的 AI 笔记备忘和参考会一并删除, 不可恢复."));
   });
 
   it("saving an emptied draft asks first; declining saves nothing", async () => {
@@ -112,10 +96,10 @@ describe("the questions", () => {
     type("标题", "");
     type("正文", "  ");
     fireEvent.click(button("移除话题 穿搭"));
-    answer = false;
+    dialogs.answer = false;
     fireEvent.click(button("保存草稿"));
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]).toMatchObject({
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]).toMatchObject({
       title: "确认清空草稿",
       message: "当前编辑器内容是空的, 但此前已有内容. 保存会清空草稿正文和标题, 是否继续? (历史版本里仍可回滚)",
       confirmText: "仍然保存",
@@ -131,7 +115,7 @@ describe("the questions", () => {
     expect(screen.queryByRole("button", { name: "定时发布" })).toBeNull();
     fireEvent.click(button("放弃草稿"));
     await waitFor(() => expect(props.onDelete).toHaveBeenCalled());
-    expect(questions).toEqual([]);
+    expect(dialogs.questions).toEqual([]);
   });
 });
 

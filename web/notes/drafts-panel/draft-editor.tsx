@@ -4,6 +4,8 @@ import { History, ImagePlus, Link2, X } from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
 
 import { Button } from "../../ui/button";
+import { onEnterKey } from "../../ui/enter-key";
+import { ImageFileInput } from "../../ui/image-file-input";
 import { Input } from "../../ui/input";
 import type { EditorDraft, EditorRevision } from "../editor-draft";
 import { BindNoteField } from "./bind-note-field";
@@ -130,19 +132,7 @@ export function DraftEditor({ draft, onSave, onPublish, onDelete, onUploadImage,
               {uploading ? "上传中..." : "添加图片"}
             </Button>
           )}
-          <input
-            ref={fileInput}
-            type="file"
-            accept="image/*"
-            multiple
-            hidden
-            data-testid="draft-image-chooser"
-            onChange={(event) => {
-              const files = [...(event.target.files ?? [])];
-              event.target.value = "";
-              if (files.length > 0) void addImages(files);
-            }}
-          />
+          <ImageFileInput ref={fileInput} data-testid="draft-image-chooser" onFiles={(files) => void addImages(files)} />
         </div>
       </Labelled>
 
@@ -164,12 +154,7 @@ export function DraftEditor({ draft, onSave, onPublish, onDelete, onUploadImage,
           placeholder="输入话题，回车添加"
           value={tagInput}
           onChange={(event) => setTagInput(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === "Enter" && !event.nativeEvent.isComposing) {
-              event.preventDefault();
-              addTag();
-            }
-          }}
+          onKeyDown={onEnterKey(addTag)}
           onBlur={addTag}
         />
       </Labelled>

@@ -3,7 +3,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { attachDialogHost, type PendingConfirm } from "../../lib/dialogs";
+import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { applyMetadataPatch, DraftsPanel } from "./drafts-panel";
@@ -22,29 +22,18 @@ const FIXTURE = {
 };
 
 const initialStore = useWorkspaceLayoutStore.getState();
-let questions: PendingConfirm[];
-let answer: boolean;
-let detachHost: () => void;
+let dialogs: AnsweringDialogs;
 
 beforeEach(async () => {
   await service.control.reset(FIXTURE);
   useWorkspaceLayoutStore.setState(initialStore, true);
-  questions = [];
-  answer = true;
-  detachHost = attachDialogHost({
-    addToast: () => {},
-    showConfirm: (pending) => {
-      questions.push(pending);
-      pending.resolve(answer);
-    },
-    showPrompt: (pending) => pending.resolve(null),
-  });
+  dialogs = attachAnsweringDialogs();
   vi.spyOn(console, "warn").mockImplementation(() => {});
 });
 
 afterEach(() => {
   cleanup();
-  detachHost();
+  dialogs.detach();
   forgetAllForms();
   vi.restoreAllMocks();
 });
@@ -129,14 +118,14 @@ describe("the list's actions ask first", () => {
   ])("%s: asks, does nothing when declined, acts when confirmed", async (item, title, message, method, path) => {
     show();
     const card = within(await listed()).getAllByRole("listitem")[0]!;
-    answer = false;
+    dialogs.answer = false;
     fireEvent.click(within(card).getByRole("button", { name: "更多操作" }));
     fireEvent.click(within(card).getByRole("button", { name: item }));
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]!).toMatchObject({ title, message, variant: "danger" });
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]!).toMatchObject({ title, message, variant: "danger" });
     expect(await requests(method, path)).toHaveLength(0);
 
-    answer = true;
+    dialogs.answer = true;
     fireEvent.click(within(card).getByRole("button", { name: "更多操作" }));
     fireEvent.click(within(card).getByRole("button", { name: item }));
     await waitFor(async () => expect(await requests(method, path)).toHaveLength(1));
@@ -226,15 +215,15 @@ describe("unsaved changes", () => {
     show();
     await openDraft("早八通勤穿搭");
     fireEvent.change(await titleBox(), { target: { value: "改过的标题" } });
-    answer = false;
+    dialogs.answer = false;
     fireEvent.click(screen.getByRole("button", { name: button }));
-    await waitFor(() => expect(questions).toHaveLength(1));
-    expect(questions[0]!).toMatchObject(leaveQuestion);
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
+    expect(dialogs.questions[0]!).toMatchObject(leaveQuestion);
     expect((await titleBox()).value).toBe("改过的标题");
 
-    answer = true;
+    dialogs.answer = true;
     fireEvent.click(screen.getByRole("button", { name: button }));
-    await waitFor(() => expect(questions).toHaveLength(2));
+    await waitFor(() => expect(dialogs.questions).toHaveLength(2));
     await waitFor(() => expect(screen.queryByDisplayValue("改过的标题")).toBeNull());
   });
 
@@ -244,7 +233,7 @@ describe("unsaved changes", () => {
     await titleBox();
     fireEvent.click(screen.getByRole("button", { name: "草稿列表" }));
     await listed();
-    expect(questions).toEqual([]);
+    expect(dialogs.questions).toEqual([]);
   });
 
   it("a panel closed mid-edit gives the form back, marked unsaved, when the draft opens again", async () => {

@@ -1,15 +1,10 @@
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 
+import { useTimeZone } from "../../lib/testing/time-zone";
 import { earliestScheduleValue, scheduleAtFromInput } from "./schedule-time";
 
 // Local time matters here: the picker shows and takes wall-clock time of the user's zone.
-const savedTz = process.env.TZ;
-beforeAll(() => {
-  process.env.TZ = "Asia/Shanghai";
-});
-afterAll(() => {
-  process.env.TZ = savedTz;
-});
+useTimeZone("Asia/Shanghai");
 
 describe("the earliest scheduled time", () => {
   it.each([

@@ -3,6 +3,7 @@ import { ChevronDown, ChevronRight, X } from "lucide-react";
 import { useState } from "react";
 
 import type { DraftMetadata } from "../../lib/xiaohongshu-api";
+import { onEnterKey } from "../../ui/enter-key";
 import { Input } from "../../ui/input";
 
 export interface TopicMetaEditorProps {
@@ -72,12 +73,7 @@ export function TopicMetaEditor({ metadata, onChange, defaultExpanded }: TopicMe
               className="h-8"
               value={keywordInput}
               onChange={(event) => setKeywordInput(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === "Enter" && !event.nativeEvent.isComposing) {
-                  event.preventDefault();
-                  addKeyword();
-                }
-              }}
+              onKeyDown={onEnterKey(addKeyword)}
               onBlur={addKeyword}
             />
           </div>

@@ -4,9 +4,12 @@ import { ImagePlus, Loader2, X } from "lucide-react";
 import { useRef, useState, type ReactNode } from "react";
 
 import { toast } from "../../lib/dialogs";
+import { readAsDataUrl } from "../../lib/read-as-data-url";
 import { type Draft, getDraftImageUrl } from "../../lib/xiaohongshu-api";
 import { Button } from "../../ui/button";
 import { CloseButton } from "../../ui/close-button";
+import { onEnterKey } from "../../ui/enter-key";
+import { ImageFileInput } from "../../ui/image-file-input";
 import { Input } from "../../ui/input";
 import { ModalFrame, ModalFrameTitle } from "../../ui/modal-frame";
 import { topicFromInput } from "../drafts-panel/draft-form";
@@ -22,15 +25,6 @@ export interface DraftFormDialogProps {
   data: XiaohongshuData;
   onSaved: () => void;
   onClose: () => void;
-}
-
-function readAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error("read failed"));
-    reader.readAsDataURL(file);
-  });
 }
 
 export function DraftFormDialog({ draft, data, onSaved, onClose }: DraftFormDialogProps) {
@@ -147,19 +141,7 @@ export function DraftFormDialog({ draft, data, onSaved, onClose }: DraftFormDial
               </li>
             )}
           </ul>
-          <input
-            ref={fileInput}
-            type="file"
-            accept="image/*"
-            multiple
-            hidden
-            data-testid="draft-tab-image-chooser"
-            onChange={(event) => {
-              const files = [...(event.target.files ?? [])];
-              event.target.value = "";
-              if (files.length > 0) void upload(files);
-            }}
-          />
+          <ImageFileInput ref={fileInput} data-testid="draft-tab-image-chooser" onFiles={(files) => void upload(files)} />
         </Field>
 
         <Field label="标签">
@@ -182,12 +164,7 @@ export function DraftFormDialog({ draft, data, onSaved, onClose }: DraftFormDial
               placeholder="输入标签后回车添加"
               value={tagInput}
               onChange={(event) => setTagInput(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === "Enter" && !event.nativeEvent.isComposing) {
-                  event.preventDefault();
-                  addTag();
-                }
-              }}
+              onKeyDown={onEnterKey(addTag)}
             />
             <Button variant="outline" className="h-9" onClick={addTag}>
               添加

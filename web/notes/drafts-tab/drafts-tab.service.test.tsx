@@ -15,18 +15,7 @@ import { DraftsTab } from "./drafts-tab";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
 // The agent picker reaches the cloud client, which reads the rest of the build settings.
-vi.mock("../../lib/build-env", async (importOriginal) => {
-  const actual = await importOriginal<typeof import("../../lib/build-env")>();
-  const target = await import("../../lib/xiaohongshu-api/test-support/service-target");
-  return {
-    buildEnv: {
-      ...actual.buildEnv,
-      get localServiceUrl() {
-        return target.buildEnv.localServiceUrl;
-      },
-    },
-  };
-});
+vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-build-env"));
 
 const service = useFakeService();
 

@@ -4,7 +4,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { attachDialogHost, type Toast } from "../../lib/dialogs";
+import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
+import { recordSavedFiles, type SavedFile } from "../../lib/testing/saved-files";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { PendingDraftsPage } from "./pending-drafts-page";
 
@@ -21,32 +22,19 @@ const FIXTURE = {
   ],
 };
 
-let toasts: Toast[];
-let answerConfirm: boolean;
-let questions: string[];
-let detach: () => void;
+let dialogs: AnsweringDialogs;
 beforeEach(async () => {
   await service.control.reset(FIXTURE);
-  toasts = [];
-  questions = [];
-  answerConfirm = true;
-  detach = attachDialogHost({
-    addToast: (toast) => toasts.push(toast),
-    showConfirm: (pending) => {
-      questions.push(pending.message);
-      pending.resolve(answerConfirm);
-    },
-    showPrompt: (pending) => pending.resolve(null),
-  });
+  dialogs = attachAnsweringDialogs();
 });
 afterEach(() => {
   cleanup();
-  detach();
+  dialogs.detach();
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
 });
 
-const shown = () => toasts.map(({ type, message }) => `${type}:${message}`);
+const shown = () => dialogs.toasts.map(({ type, message }) => `${type}:${message}`);
 const card = (title: string) => screen.getByRole("article", { name: title });
 const button = (title: string, name: string | RegExp) => within(card(title)).getByRole("button", { name });
 
@@ -119,7 +107,7 @@ describe("一键复制文案", () => {
     await act(async () => fireEvent.click(button("早八通勤穿搭", "一键复制文案")));
     expect(copied).toEqual(["早八通勤穿搭\n\n三套十分钟出门的搭配。\n\n#穿搭 #通勤"]);
     expect(button("早八通勤穿搭", "已复制")).toBeTruthy();
-    expect(toasts).toEqual([]);
+    expect(dialogs.toasts).toEqual([]);
   });
 
   it("falls back to the copy command when the clipboard refuses", async () => {
@@ -145,25 +133,9 @@ describe("一键复制文案", () => {
 });
 
 describe("保存图片", () => {
-  let saved: { name: string; type: string }[];
+  let saved: SavedFile[];
   beforeEach(() => {
-    saved = [];
-    const blobs = new Map<string, Blob>();
-    let next = 0;
-    vi.stubGlobal(
-      "URL",
-      Object.assign(URL, {
-        createObjectURL: (blob: Blob) => {
-          const address = `blob:test/${next++}`;
-          blobs.set(address, blob);
-          return address;
-        },
-        revokeObjectURL: () => {},
-      }),
-    );
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      saved.push({ name: this.download, type: blobs.get(this.href)?.type ?? "" });
-    });
+    saved = recordSavedFiles();
   });
 
   it("saves every picture under the draft's title, numbered from 1", async () => {
@@ -198,16 +170,16 @@ describe("deleting", () => {
     await openPage();
     fireEvent.click(button("早八通勤穿搭", "删除草稿"));
     await waitFor(() => expect(shown()).toEqual(["success:已删除"]));
-    expect(questions).toEqual(["确定删除草稿「早八通勤穿搭」？\n删除后不可恢复。"]);
+    expect(dialogs.questions.map(({ message }) => message)).toEqual(["确定删除草稿「早八通勤穿搭」？\n删除后不可恢复。"]);
     expect(screen.queryByRole("article", { name: "早八通勤穿搭" })).toBeNull();
     expect(screen.getByText("1 篇待发 · 1 篇已发")).toBeTruthy();
   });
 
   it("does nothing when the answer is no", async () => {
-    answerConfirm = false;
+    dialogs.answer = false;
     await openPage();
     fireEvent.click(button("早八通勤穿搭", "删除草稿"));
-    await waitFor(() => expect(questions).toHaveLength(1));
+    await waitFor(() => expect(dialogs.questions).toHaveLength(1));
     expect(await service.control.requests({ method: "DELETE" })).toEqual([]);
     expect(card("早八通勤穿搭")).toBeTruthy();
   });
