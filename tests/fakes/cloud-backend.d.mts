@@ -116,3 +116,19 @@ export function roleEditorTools(): {
   mcpTools: { id: string; name: string; description: string; type: string; config: unknown; internalTools: { name: string; description: string }[] }[];
   presets: unknown[];
 };
+
+// What POST /agent/profile/extract answers under `data` for a request with this name and description.
+export function profileExtraction(request?: { name?: string; description?: string }): {
+  summary: string;
+  structuredFacts: { what: string; how: string; scale: string };
+  searchSeeds: string[];
+  analysisAngles: { angle: string; whyMatters: string }[];
+  missingContext: { field: string; hint: string; fillBy: string }[];
+};
+
+// What POST /agent/keywordAnalysis/analyze answers under `data` for these words.
+export function keywordAnalysisOf(request?: { keyword?: string; suggestions?: { text?: string }[] }): Record<string, unknown> & {
+  topKeywords: { keyword: string; heatLevel: string }[];
+  titleIdeas: { priority: string; title: string; targetAudience: string }[];
+  strategy: string;
+};

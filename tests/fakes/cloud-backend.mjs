@@ -25,6 +25,18 @@
 // Conversation summaries: POST /agent/conversationSummary/summarize {messages: [{role, content}]}
 // answers {data: {summary}} with "摘要：共 <n> 条消息，最后一条：<its first 20 characters>".
 //
+// Profile extraction: POST /agent/profile/extract {category, name, formData, description} answers
+// {success: true, data} made from the name (profileExtraction below): a summary, the structured
+// facts, five search seeds, two angles and one missing-context entry per `fillBy` plus one the
+// page does not know. Failures and delays come through the script control like any other path.
+//
+// Keyword analyses: POST /agent/keywordAnalysis/analyze {keyword, suggestions: [{text, ...}],
+// merchantContext?, topNotes} answers {success: true, data} with a report made of the sent words
+// (keywordAnalysisOf below; every section filled, three title ideas S, A and B); without
+// suggestions {success: false, message}. Failures, a report inside a fenced `strategy`, a
+// `_parseError` report, an answer without data and delays come through the script control (a
+// scripted `body` is answered as it is).
+//
 // Uploads: POST /common/file/upload keeps the file and answers its address, GET
 // /prod-api/__files/<key>, which serves the bytes uploaded with the part's content type (to any
 // caller, without a token, and left out of the request log, as a storage bucket would be).
@@ -365,6 +377,93 @@ function conversationSummary(messages) {
   return `摘要：共 ${messages.length} 条消息` + (lead ? `，最后一条：${lead}` : "");
 }
 
+// What the AI makes of a described business, recognisable by the name it was given.
+export function profileExtraction({ name = "", description = "" } = {}) {
+  const lead = Array.from(String(description)).slice(0, 30).join("");
+  return {
+    summary: `${name}：${lead || "面向细分人群的精品服务"}`,
+    structuredFacts: { what: `${name}的核心产品`, how: "小红书种草，私信转化成交", scale: "起步阶段 · 小而美" },
+    searchSeeds: [name, `${name}推荐`, `${name}攻略`, `${name}价格`, `${name}避坑`],
+    analysisAngles: [
+      { angle: "目标人群的决策顾虑", whyMatters: "先打消顾虑，种草才会转化" },
+      { angle: "同类账号的爆款选题", whyMatters: "看清哪些内容已被验证" },
+    ],
+    missingContext: [
+      { field: "复购周期", hint: "用户多久会再买一次", fillBy: "user-form" },
+      { field: "竞品价格带", hint: "同类笔记里常见的价格", fillBy: "kfs-collect" },
+      { field: "差异化卖点", hint: "你和别人最不一样的一点", fillBy: "self-define" },
+      { field: "渠道分成", hint: "平台抽成与物流成本", fillBy: "ask-finance" },
+    ],
+  };
+}
+
+// A demand report of the words sent, recognisable by them: the first words become the hot words,
+// clusters, audiences and title ideas.
+export function keywordAnalysisOf({ keyword = "", suggestions = [] } = {}) {
+  const words = (Array.isArray(suggestions) ? suggestions : []).map((row) => String(row?.text ?? "")).filter(Boolean);
+  const word = (index) => words[index % Math.max(1, words.length)] ?? keyword;
+  const heat = ["高", "中", "低"];
+  return {
+    topKeywords: words.slice(0, 12).map((text, index) => ({ keyword: text, heatLevel: heat[Math.min(2, Math.floor(index / 4))] })),
+    taskClusters: [
+      {
+        name: `${keyword}选购决策`,
+        taskMainline: `想买${word(0)}但不知道怎么选`,
+        taskConstraint: "预算有限，怕踩雷",
+        buyerJourney: "consideration",
+        blueOceanScore: 4,
+        scores: { total: 21, concentration: 5, specificity: 4, productizable: 4, contentizable: 4, monetizable: 4 },
+        paySignals: ["愿意为省时间付费"],
+        mvpProduct: { form: "选购清单", deliverable: "一份 PDF", pricingRange: "9.9-29 元" },
+        taskExpressions: [word(0), word(1)],
+        searchKeywordSuggestion: word(1),
+      },
+      {
+        name: `${keyword}入门`,
+        taskMainline: `第一次接触${keyword}`,
+        taskConstraint: "时间少",
+        buyerJourney: "awareness",
+        blueOceanScore: 3,
+        scores: { total: 16, concentration: 3, specificity: 3, productizable: 3, contentizable: 4, monetizable: 3 },
+        paySignals: [],
+        mvpProduct: { form: "入门课", deliverable: "5 节短视频", pricingRange: "99 元" },
+        taskExpressions: [word(2)],
+        searchKeywordSuggestion: word(2),
+      },
+    ],
+    clusters: [
+      { name: "产品选择", percentage: 60, description: `围绕「${word(0)}」的比较`, keywords: [word(0), word(1)] },
+      { name: "使用场景", percentage: 40, description: "什么时候用、怎么用", keywords: [word(2)] },
+    ],
+    audienceProfile: [
+      { type: "新手小白", percentage: 55, painPoint: `不知道${word(0)}怎么选`, willingness: "high", contentPreference: "清单对比", typicalKeywords: [word(0)] },
+      { type: "进阶玩家", percentage: 45, painPoint: "想找平替", willingness: "medium", contentPreference: "深度测评", typicalKeywords: [word(1)] },
+    ],
+    businessIdeas: [
+      {
+        priority: "S",
+        direction: `${keyword}选购咨询`,
+        bizType: "virtual",
+        productForm: "1v1 咨询",
+        targetAudience: "新手小白",
+        contentFunnel: { hook: `${word(0)}避坑`, nurture: "清单合集", convert: "私信领取" },
+        expectedROI: "高",
+      },
+    ],
+    trendSignals: [
+      { trend: `${word(1)}搜索上升`, urgency: "now", businessMeaning: "现在入场正当时", evidence: [word(1)] },
+      { trend: "平替需求", urgency: "emerging", businessMeaning: "价格敏感人群扩大", evidence: [] },
+    ],
+    titleIdeas: [
+      { priority: "S", title: `${word(0)}怎么选？看这一篇就够了`, targetAudience: "新手小白" },
+      { priority: "A", title: `${word(1)}的 5 个坑`, targetAudience: "进阶玩家" },
+      { priority: "B", title: `${keyword}一周体验`, targetAudience: "新手小白" },
+    ],
+    risks: [{ type: "同质化", severity: "medium", suggestion: "做出个人体验差异", relatedKeywords: [word(0)] }],
+    strategy: `先用「${word(0)}」做选购清单引流，再以咨询转化。共分析 ${words.length} 个需求词。`,
+  };
+}
+
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
 function routes(options) {
   const fixedEmailCode = options.emailCode;
@@ -523,6 +622,15 @@ function routes(options) {
     }),
     "GET /agent/agentRole/active-roles": needUser((state) => ok({ data: state.agentRoles })),
     "GET /agent/agentRole/available-tools": needUser((state) => ok({ data: state.availableTools })),
+    "POST /agent/profile/extract": needUser((_state, body) => {
+      if (typeof body?.name !== "string" || body.name.trim() === "") return refused("经营主体名称不能为空");
+      return ok({ success: true, data: profileExtraction(body) });
+    }),
+    "POST /agent/keywordAnalysis/analyze": needUser((_state, body) => {
+      const suggestions = Array.isArray(body?.suggestions) ? body.suggestions : [];
+      if (suggestions.length === 0) return ok({ success: false, message: "没有可分析的需求词" });
+      return ok({ success: true, data: keywordAnalysisOf({ keyword: body?.keyword ?? "", suggestions }) });
+    }),
     "POST /agent/conversationSummary/summarize": needUser((_state, body) => {
       const messages = Array.isArray(body?.messages) ? body.messages : [];
       return ok({ data: { summary: conversationSummary(messages) } });

@@ -1751,6 +1751,18 @@ async function collectSuggestions(ctx, { keyword, mode, maxLevel = 1, maxPerLeve
       log({ text: `第 ${level} 层「${parent}」：找到 ${words.length} 个词，新增 ${fresh} 个`, data: { words, new: fresh, total: found.length, highFreqTop10: highFrequency(found, root) } });
     };
     log({ text: `开始采集「${root}」` });
+    // A full collection names its stages as the real service does: the letter stage first
+    // ("Phase 1 字母汤…", only when asked for), then the levels ("Phase 2 多层递归…"), and ends
+    // with "组合采集完成".
+    const full = mode === "full";
+    const letters = async () => {
+      if (!alphabet || run.stopped) return;
+      if (full) log({ text: `Phase 1 字母汤扩展「${root}」…` });
+      await service.sleep(db.switches.stepMs);
+      if (!run.stopped) store(ALPHABET.map((letter) => `${root} ${letter}`), root, 1);
+    };
+    if (full) await letters();
+    if (full && maxLevel > 0 && !run.stopped) log({ text: `Phase 2 多层递归挖掘，共 ${maxLevel} 层…` });
     let frontier = [root];
     for (let level = 1; level <= maxLevel && !run.stopped; level++) {
       const next = [];
@@ -1763,12 +1775,10 @@ async function collectSuggestions(ctx, { keyword, mode, maxLevel = 1, maxPerLeve
       }
       frontier = next.slice(0, maxPerLevel);
     }
-    if (alphabet && !run.stopped) {
-      await service.sleep(db.switches.stepMs);
-      if (!run.stopped) store(ALPHABET.map((letter) => `${root} ${letter}`), root, 1);
-    }
+    if (!full) await letters();
     const total = new Set(found).size;
-    log({ text: run.stopped ? `采集已停止，共 ${total} 个词` : `采集完成，共 ${total} 个词`, data: { words: [], new: 0, total, highFreqTop10: highFrequency(found, root) } });
+    const last = run.stopped ? `采集已停止，共 ${total} 个词` : `${full ? "组合采集完成" : "采集完成"}，共 ${total} 个词`;
+    log({ text: last, data: { words: [], new: 0, total, highFreqTop10: highFrequency(found, root) } });
     const rows = db.suggestions.filter((row) => row.root_keyword === root && found.includes(row.suggestion)).map(clone);
     return ok({ keyword: root, suggestions: rows, total, new: added, stopped: run.stopped, high_freq: highFrequency(found, root).map(([word, count]) => ({ word, count })) });
   });
@@ -1891,12 +1901,20 @@ function cesClassify(notes) {
 
 function noteRoutes() {
   return [
-    ["POST", "/v1/notes/search-feeds", "code", ({ db, body }) => {
+    ["POST", "/v1/notes/search-feeds", "code", async (ctx) => {
+      const { db, body, service } = ctx;
       const keyword = text(body.keyword).trim();
       if (!keyword) return fail("关键词不能为空");
       const refused = requireBrowser(db);
       if (refused) return refused;
-      const feeds = searchPool(db, keyword, body).map(feedRow);
+      const pool = searchPool(db, keyword, body);
+      // The real service streams every note it finds while it reads the search page, one a step.
+      for (const [index, note] of pool.entries()) {
+        await service.sleep(db.switches.stepMs);
+        service.emit(ctx, "collect-progress", { type: "note_collected", keyword, noteTotal: pool.length, noteIndex: index + 1, note: progressNote(note) });
+      }
+      await service.sleep(db.switches.stepMs);
+      const feeds = pool.map(feedRow);
       const tagSearch = [keyword, `${keyword}推荐`, `${keyword}教程`].map((tag, i) => ({ tag, count: 1000 - i * 250 }));
       return ok({ keyword, total: feeds.length, feeds, tagSearch });
     }],

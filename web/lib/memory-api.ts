@@ -160,12 +160,12 @@ async function getGlobalMemory(options: { signal?: AbortSignal } = {}): Promise<
   return memoryFetch<GlobalMemory>("/api/global", options.signal ? { signal: options.signal } : {});
 }
 
-async function updateGlobalProfile(field: string, content: string): Promise<void> {
-  await memoryFetch("/api/global/profile", send("POST", { field, content }));
+async function updateGlobalProfile(field: string, content: string, options: { signal?: AbortSignal } = {}): Promise<void> {
+  await memoryFetch("/api/global/profile", { ...send("POST", { field, content }), ...options });
 }
 
-async function updateGlobalPreferences(field: string, content: string): Promise<void> {
-  await memoryFetch("/api/global/preferences", send("POST", { field, content }));
+async function updateGlobalPreferences(field: string, content: string, options: { signal?: AbortSignal } = {}): Promise<void> {
+  await memoryFetch("/api/global/preferences", { ...send("POST", { field, content }), ...options });
 }
 
 async function getRoleMemories(role: string, query: RoleMemoryQuery = {}): Promise<string[]> {

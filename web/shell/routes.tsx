@@ -40,6 +40,10 @@ const memoryPage = lazyPage(async () => (await import("../memory/memory-page")).
 const draftsTabPage = lazyPage(async () => (await import("../notes/dock/drafts-tab-page")).DraftsTabPage);
 const pendingDraftsPage = lazyPage(async () => (await import("../ops/pending-drafts/pending-drafts-page")).PendingDraftsPage);
 const todayWorkbenchPage = lazyPage(async () => (await import("../dashboard/today/today-workbench")).TodayWorkbench);
+const bloggerDiscoveryPage = lazyPage(async () => (await import("../research/bloggers/blogger-discovery")).BloggerDiscovery);
+const onboardingPage = lazyPage(async () => (await import("../onboarding/onboarding-profile")).OnboardingProfile);
+const researchLayout = lazyPage(async () => (await import("../research/layout/research-layout")).ResearchLayout);
+const keywordSuggestPage = lazyPage(async () => (await import("../research/keywords/keyword-suggest-tab")).KeywordSuggestTab);
 
 export function AppRoutes() {
   return (
@@ -68,7 +72,7 @@ export function AppRoutes() {
           </GuestOnly>
         }
       />
-      <Route path="/onboarding/profile" element={<RequireAuth>{pending}</RequireAuth>} />
+      <Route path="/onboarding/profile" element={<RequireAuth>{onboardingPage}</RequireAuth>} />
 
       <Route
         path="/"
@@ -82,10 +86,10 @@ export function AppRoutes() {
       >
         <Route index element={<IndexRedirect />} />
 
-        <Route path="research" element={pending}>
+        <Route path="research" element={researchLayout}>
           <Route index element={redirectTo("keywords")} />
-          <Route path="keywords" element={pending} />
-          <Route path="bloggers" element={pending} />
+          <Route path="keywords" element={keywordSuggestPage} />
+          <Route path="bloggers" element={bloggerDiscoveryPage} />
           <Route path="report" element={pending} />
           <Route path="competitors" element={redirectTo("/ops/collect")} />
         </Route>

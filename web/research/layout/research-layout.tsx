@@ -1,0 +1,25 @@
+// The frame of the research area (/research): its three tabs above the page of the chosen one.
+import { Outlet } from "react-router";
+
+import { selectHasHistory, useBloggerResearchStore } from "../bloggers/blogger-research-store";
+import { ResearchTabBar } from "./research-tab-bar";
+import { selectHasCurrentReport, selectHasParentKeywords, useResearchCycleStore } from "./research-cycle-store";
+
+export function ResearchLayout() {
+  const hasKeywords = useResearchCycleStore(selectHasParentKeywords);
+  const hasReport = useResearchCycleStore(selectHasCurrentReport);
+  const hasBloggers = useBloggerResearchStore(selectHasHistory);
+  const tabs = [
+    { to: "/research/keywords", label: "关键词需求", hasData: hasKeywords },
+    { to: "/research/bloggers", label: "找对标博主", hasData: hasBloggers },
+    { to: "/research/report", label: "赛道报告", hasData: hasReport },
+  ];
+  return (
+    <div className="flex h-full min-h-0 flex-col bg-background">
+      <ResearchTabBar label="调研" tabs={tabs} />
+      <div className="min-h-0 flex-1 overflow-hidden">
+        <Outlet />
+      </div>
+    </div>
+  );
+}
