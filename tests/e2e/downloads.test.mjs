@@ -58,6 +58,18 @@ async function waitForFiles(folder, pattern, count) {
   }
 }
 
+// The shell claims a download's name with an empty file first and writes the bytes after: the
+// file holds `bytes` once the download is done.
+async function expectBytes(path, bytes, what) {
+  let held = Buffer.alloc(0);
+  try {
+    await eventually(what, async () => (held = await readFile(path)).equals(bytes), WAIT_MS);
+  } catch (error) {
+    error.message += `; it holds ${held.length} bytes`;
+    throw error;
+  }
+}
+
 describe("downloads into the folder named in user-dirs.dirs", { timeout: 90_000 }, () => {
   let folder;
   // A folder the desktop names but nobody has made yet.
@@ -69,7 +81,7 @@ describe("downloads into the folder named in user-dirs.dirs", { timeout: 90_000 
   test("a blob: picture is saved under its suggested name with the same bytes", async () => {
     const page = await clickDownload(app.session, "image-123.png", PNG, { blob: true, type: "image/png" });
     await waitForFiles(folder, /^image-123\.png$/, 1);
-    assert.ok((await readFile(join(folder, "image-123.png"))).equals(PNG), "the saved picture differs");
+    await expectBytes(join(folder, "image-123.png"), PNG, "the saved picture");
     assert.equal(await app.session.execute("return location.href;"), page, "the page went away");
   });
 
@@ -78,9 +90,9 @@ describe("downloads into the folder named in user-dirs.dirs", { timeout: 90_000 
     await waitForFiles(folder, /^report\.pdf$/, 1);
     await clickDownload(app.session, "report.pdf", SECOND_PDF, { type: "application/pdf" });
     const files = await waitForFiles(folder, /^report.*\.pdf$/, 2);
-    assert.ok((await readFile(join(folder, "report.pdf"))).equals(FIRST_PDF), "the first report was overwritten");
+    await expectBytes(join(folder, "report.pdf"), FIRST_PDF, "the first report kept");
     const other = files.find((name) => /^report.+\.pdf$/.test(name));
-    assert.ok((await readFile(join(folder, other))).equals(SECOND_PDF), `${other} is not the second report`);
+    await expectBytes(join(folder, other), SECOND_PDF, `${other} holding the second report`);
   });
 
   test("a name that reaches out of the folder is kept inside it", async () => {
@@ -110,6 +122,6 @@ describe("downloads without a download folder named", { timeout: 60_000 }, () =>
     const folder = join(app.sandbox.home, "Downloads");
     await clickDownload(app.session, "image-456.png", PNG, { blob: true, type: "image/png" });
     await waitForFiles(folder, /^image-456\.png$/, 1);
-    assert.ok((await readFile(join(folder, "image-456.png"))).equals(PNG), "the saved picture differs");
+    await expectBytes(join(folder, "image-456.png"), PNG, "the saved picture");
   });
 });
