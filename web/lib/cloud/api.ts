@@ -118,8 +118,9 @@ export function getQuota() {
   return cloudRequest<CloudAnswer<QuotaInfo>>({ url: "/getQuota", method: "get" });
 }
 
+// Two turns of one model with as many pictures report the same body, each of them usage.
 export function reportChatUsage(model: string, imageCount: number) {
-  return cloudRequest<CloudAnswer>({ url: "/agent/imageTask/chat-usage", method: "post", data: { model, imageCount } });
+  return cloudRequest<CloudAnswer>({ url: "/agent/imageTask/chat-usage", method: "post", data: { model, imageCount }, headers: { repeatSubmit: false } });
 }
 
 export function updateUserPwd(oldPassword: string, newPassword: string) {

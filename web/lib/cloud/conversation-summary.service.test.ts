@@ -21,6 +21,14 @@ describe("summarizeConversation", () => {
     expect(request?.headers.authorization).toBe(`Bearer ${localStorage.getItem("Admin-Token")}`);
   });
 
+  it("asks again for the same conversation at once, as a repeated hand-over does", async () => {
+    const messages = [{ role: "user", content: "同一段对话" }];
+    await summarizeConversation({ messages });
+    const again = await summarizeConversation({ messages });
+    expect(again.data?.summary).toBe("摘要：共 1 条消息，最后一条：同一段对话");
+    expect(cloud().requests.filter((request) => request.path === "/agent/conversationSummary/summarize")).toHaveLength(2);
+  });
+
   it("rejects when the backend refuses", async () => {
     cloud().script({ path: "/agent/conversationSummary/summarize", code: 500, message: "总结服务繁忙" });
     await expect(summarizeConversation({ messages: [] })).rejects.toThrow("总结服务繁忙");

@@ -147,6 +147,17 @@ describe("a collection", () => {
   });
 });
 
+describe("stopping a collection", () => {
+  it.each<[string, object | null, { success: boolean; message: string }]>([
+    ["accepted", null, { success: true, message: "已发送停止信号" }],
+    ["refused by the service", { envelope: { code: 1, message: "没有正在进行的采集" } }, { success: false, message: "停止失败: 没有正在进行的采集" }],
+    ["refused without a message", { envelope: { code: 1 } }, { success: false, message: "停止失败: 未知错误" }],
+  ])("%s", async (_case, fault, outcome) => {
+    if (fault) service.control.addFault({ route: "POST /v1/suggestions/stop", ...fault });
+    expect(await store().stopCollect()).toEqual(outcome);
+  });
+});
+
 describe("the analysis", () => {
   const report = keywordAnalysisOf({ keyword: "露营", suggestions: [{ text: "露营装备" }, { text: "露营攻略" }] });
 

@@ -459,7 +459,9 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
 
     stopCollect: async () => {
       try {
-        await stopSuggestionCollect();
+        const answer = await stopSuggestionCollect();
+        // A stop the service refused leaves the collection running; it must not read as sent.
+        if (answer.code !== 0 && answer.success !== true) return { success: false, message: `停止失败: ${answer.message || "未知错误"}` };
         return { success: true, message: "已发送停止信号" };
       } catch (error) {
         return { success: false, message: `停止失败: ${errorText(error)}` };
