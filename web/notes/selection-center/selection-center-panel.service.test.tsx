@@ -272,14 +272,18 @@ describe("the detail", () => {
     fireEvent.click(screen.getByRole("button", { name: "开草稿" }));
     const dialog = await screen.findByRole("dialog", { name: "运营库提交确认" });
     expect(dialog.querySelector("pre")?.textContent).toBe("标题: 早八穿搭公式\n附带选题来源 · 关键词 1 · 无策略 · AI 4 维上下文");
-    expect(screen.getByRole("button", { name: "创建中…", hidden: true })).toHaveProperty("disabled", true);
+    // Nothing is being created while the question is open.
+    expect(screen.getByRole("button", { name: "开草稿", hidden: true })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "创建中…", hidden: true })).toBeNull();
     fireEvent.click(within(dialog).getByRole("button", { name: "取消" }));
     await screen.findByRole("button", { name: "开草稿" });
     expect(await requests("POST", "/v1/drafts")).toEqual([]);
     expect(screen.getByRole("tablist", { name: "选题详情" })).toBeTruthy();
 
+    await service.control.addFault({ route: "POST /v1/drafts", headerDelayMs: 300, times: 1 });
     fireEvent.click(screen.getByRole("button", { name: "开草稿" }));
     fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "应用" }));
+    expect((await screen.findByRole("button", { name: "创建中…" })).hasAttribute("disabled")).toBe(true);
     await waitFor(() => expect(useWorkspaceLayoutStore.getState().activeTabId).toBe("xhs-drafts"));
     expect(useWorkspaceLayoutStore.getState().pendingDraftId).toBe("1");
     await screen.findByRole("region", { name: "待启动" });

@@ -63,13 +63,20 @@ export function SelectionCenterPanel({ isActive }: SelectionCenterPanelProps) {
     }
   }, [notify, reload]);
 
+  // "创建中…" only once the user said yes; while the question is open the button stays as it was.
+  const draftRunning = useRef(false);
   const openDraft = useCallback(
     async (topic: TopicItem) => {
-      setCreating(true);
+      if (draftRunning.current) return;
+      draftRunning.current = true;
       try {
-        const handedOver = await openTopicAsDraft(topic, { askCommit, notify });
+        const onConfirmed = () => {
+          if (mounted.current) setCreating(true);
+        };
+        const handedOver = await openTopicAsDraft(topic, { askCommit, notify, onConfirmed });
         if (handedOver && mounted.current) setOpened(null);
       } finally {
+        draftRunning.current = false;
         if (mounted.current) setCreating(false);
       }
     },

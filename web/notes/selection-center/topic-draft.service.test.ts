@@ -166,6 +166,17 @@ describe("openTopicAsDraft", () => {
     expect(useWorkspaceLayoutStore.getState().activeTabId).toBe("selection-center");
   });
 
+  it.each([
+    ["a yes", true, 1],
+    ["a no", false, 0],
+  ])("says the draft is being created only after %s", async (_case, yes, told) => {
+    answer = yes;
+    const confirmed: number[] = [];
+    await openTopicAsDraft(topic(), { ...hooks, onConfirmed: () => confirmed.push(asked.length) });
+    // Told after the question, once per yes.
+    expect(confirmed).toEqual(Array(told).fill(1));
+  });
+
   it("a failed bind is not the user's problem", async () => {
     service.control.addFault({ route: "POST /v1/selection-topics/3/bind-draft", status: 500 });
     expect(await openTopicAsDraft(topic(), hooks)).toBe(true);

@@ -99,12 +99,15 @@ export function planTopicDraft(topic: TopicItem): DraftPlan {
 export interface TopicDraftHooks {
   askCommit(change: CommitChange): Promise<boolean>;
   notify: Notify;
+  /** Told once the user said yes, as the draft starts being created. */
+  onConfirmed?: () => void;
 }
 
 /** True once the draft is created and handed to the drafts plugin. */
-export async function openTopicAsDraft(topic: TopicItem, { askCommit, notify }: TopicDraftHooks): Promise<boolean> {
+export async function openTopicAsDraft(topic: TopicItem, { askCommit, notify, onConfirmed }: TopicDraftHooks): Promise<boolean> {
   const { change, body } = planTopicDraft(topic);
   if (!(await askCommit(change))) return false;
+  onConfirmed?.();
   try {
     const answer = await createDraft(body);
     if (!answer.success) {
