@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import type { NotebookReference } from "../../lib/xiaohongshu-api";
-import { benchmarkEntries, bloggerPagePath, noteDetailOf, notePageUrl } from "./benchmark-entries";
+import { benchmarkEntries, bloggerPagePath, noteDetailOf } from "./benchmark-entries";
 
 // Outside the shell, images are reached through the development server's prefix.
 const proxied = (url: string) => `/local-api/v1/proxy/image?url=${encodeURIComponent(url)}`;
@@ -58,12 +58,6 @@ describe("addresses built from data", () => {
     ["../../settings", "/dashboard/bloggers/..%2F..%2Fsettings"],
     ["a?b#c", "/dashboard/bloggers/a%3Fb%23c"],
   ])("the page of blogger %j is %s", (userId, path) => expect(bloggerPagePath(userId)).toBe(path));
-
-  it.each([
-    ["64a1", "", "https://www.xiaohongshu.com/explore/64a1"],
-    ["64a1", "tok=1&x", "https://www.xiaohongshu.com/explore/64a1?xsec_token=tok%3D1%26x"],
-    ["../x", "", "https://www.xiaohongshu.com/explore/..%2Fx"],
-  ])("the page of note %j", (noteId, token, url) => expect(notePageUrl(noteId, token)).toBe(url));
 });
 
 describe("a benchmark note in the note detail", () => {

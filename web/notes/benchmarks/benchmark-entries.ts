@@ -133,9 +133,3 @@ export function noteDetailOf(entry: NoteBenchmark, enriched: EnrichedReferences)
   if (publishedAt !== undefined) item.publishedAt = publishedAt;
   return item;
 }
-
-/** The note's page on the platform's web site. */
-export function notePageUrl(noteId: string, xsecToken = ""): string {
-  const page = `https://www.xiaohongshu.com/explore/${encodeURIComponent(noteId)}`;
-  return xsecToken ? `${page}?xsec_token=${encodeURIComponent(xsecToken)}` : page;
-}

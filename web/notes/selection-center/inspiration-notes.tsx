@@ -7,14 +7,10 @@ import { memoryApi } from "../../lib/memory-api";
 import { openUrl } from "../../lib/shell";
 import { fetchFeedsByKeyword, mapTrendingItem, type TrendingItem } from "../../lib/xiaohongshu-api";
 import { Spinner } from "../../ui/spinner";
+import { notePageUrl } from "../note-page-url";
 import { Section } from "./detail-parts";
 
 const NOTE_LIMIT = 5;
-
-export function notePageUrl(noteId: string, xsecToken = ""): string {
-  const page = `https://www.xiaohongshu.com/explore/${encodeURIComponent(noteId)}`;
-  return xsecToken ? `${page}?xsec_token=${encodeURIComponent(xsecToken)}` : page;
-}
 
 export async function benchmarkNotesFor(keyword: string): Promise<TrendingItem[]> {
   const bloggers = await memoryApi.listBenchmarkBloggers().catch(() => []);
