@@ -22,9 +22,10 @@ const badge = cva("rounded px-1.5 py-0.5 text-[11px] font-medium", {
   variants: {
     tone: {
       muted: "bg-card/90 text-muted-foreground",
-      success: "bg-success/15 text-success",
-      danger: "bg-danger/15 text-danger",
-      info: "bg-info/15 text-info",
+      // Opaque: the badge sits on the cover picture.
+      success: "bg-success-soft text-success",
+      danger: "bg-danger-soft text-danger",
+      info: "bg-info-soft text-info",
     } satisfies Record<BadgeTone, string>,
   },
 });
