@@ -43,8 +43,14 @@ describe("keyword research in the app", { timeout: 180_000 }, () => {
   const ticker = () => session.execute(`return [...document.querySelectorAll(arguments[0])].map((item) => item.textContent);`, [TICKER]);
 
   test("a collection's streamed words reach the live log panel", async () => {
-    await session.execute(`document.querySelector(arguments[0]).focus();`, [FIELD]);
-    await eventually("the search box focused", () => session.execute(`return document.activeElement === document.querySelector(arguments[0]);`, [FIELD]), 5_000);
+    // The page first shows the large search box alone, and its own layout once the collected
+    // roots are in: the box to type into is the one of that layout.
+    await eventually("the collected roots listed", () => session.execute(`return /已采集 \\([1-9]/.test(document.body.innerText);`), 15_000);
+    await eventually(
+      "the search box focused",
+      () => session.execute(`const field = document.querySelector(arguments[0]); field?.focus(); return !!field && !field.disabled && document.activeElement === field;`, [FIELD]),
+      5_000,
+    );
     await typeIntoFocused(session, windowId, FIELD, KEYWORD);
     await eventually("the keyword typed", () => session.execute(`return document.querySelector(arguments[0]).value === arguments[1];`, [FIELD, KEYWORD]), 5_000);
     await clickByText(session, SEARCH, "开始挖掘");
