@@ -1,6 +1,6 @@
 // The request to find what several collected hot notes have in common and where the user can
 // stand apart, with the notes' numbers and top comments inline so the agent needs no look-up.
-import { compactCount } from "./compact-count";
+import { compactCount } from "../../lib/compact-count";
 import type { HotNoteReference } from "./types";
 
 const LISTED_TAGS = 5;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { parseHotNoteRequest } from "../../messages/hot-note-request";
-import { compactCount } from "./compact-count";
+import { compactCount } from "../../lib/compact-count";
 import { buildHotNotePrompt, CREATION_REQUIREMENTS } from "./hot-note-prompt";
 import { buildMultiNotePrompt } from "./multi-note-prompt";
 import type { HotNoteReference } from "./types";

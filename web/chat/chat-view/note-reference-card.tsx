@@ -1,7 +1,7 @@
 // The hot note(s) the next message refers to, shown above the composer until it is sent.
 import { Bookmark, Flame, Heart, Layers, MessageCircle } from "lucide-react";
 
-import { compactCount } from "./compact-count";
+import { compactCount } from "../../lib/compact-count";
 import { RemoveButton } from "./remove-button";
 import type { HotNoteReference } from "./types";
 

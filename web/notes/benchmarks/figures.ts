@@ -1,26 +1,17 @@
 // How the benchmarks tab and the note detail modal write numbers, ages and durations.
+import { compactCount } from "../../lib/compact-count";
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 // Times above this are milliseconds; below it, seconds (the service sends both).
 const MILLISECOND_TIMES_FROM = 1e12;
 
-function abbreviated(value: number): string {
-  if (value >= 10_000) return `${(value / 10_000).toFixed(1)}w`;
-  if (value >= 1_000) return `${(value / 1_000).toFixed(1)}k`;
-  return String(value);
-}
-
 /** A figure of a benchmark row: "—" when there is none (or it is 0). */
 export function formatFigure(value: number | null | undefined): string {
-  if (typeof value !== "number" || !Number.isFinite(value) || value === 0) return "—";
-  return abbreviated(value);
+  return value === 0 || typeof value !== "number" || !Number.isFinite(value) ? "—" : compactCount(value);
 }
 
 /** A count of the note detail: "0" when there is none. */
-export function formatCount(value: number | null | undefined): string {
-  if (typeof value !== "number" || !Number.isFinite(value)) return "0";
-  return abbreviated(value);
-}
+export const formatCount = compactCount;
 
 /** How long ago a note came out, by whole days; "—" for no time or a time still to come. */
 export function relativeAge(time: number | null | undefined, now: number): string {
