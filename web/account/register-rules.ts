@@ -10,7 +10,7 @@ export type RegisterErrors = Partial<Record<RegisterField, string>>;
 export const REGISTER_FIELDS: readonly RegisterField[] = ["email", "code", "inviteCode", "userName", "password", "confirmPassword"];
 
 // user@example.com, with no white space and no further "@" in any part.
-const EMAIL_FORM = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+export const EMAIL_FORM = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 
 function lengthWithin(text: string, min: number, max: number): boolean {
   const length = text.trim().length;

@@ -44,6 +44,7 @@ const bloggerDiscoveryPage = lazyPage(async () => (await import("../research/blo
 const onboardingPage = lazyPage(async () => (await import("../onboarding/onboarding-profile")).OnboardingProfile);
 const researchLayout = lazyPage(async () => (await import("../research/layout/research-layout")).ResearchLayout);
 const keywordSuggestPage = lazyPage(async () => (await import("../research/keywords/keyword-suggest-tab")).KeywordSuggestTab);
+const settingsPage = lazyPage(async () => (await import("../settings/settings-page")).Settings);
 
 export function AppRoutes() {
   return (
@@ -116,7 +117,7 @@ export function AppRoutes() {
           <Route path="matrix" element={redirectTo("/dashboard/bloggers/matrix")} />
         </Route>
 
-        <Route path="settings" element={pending} />
+        <Route path="settings" element={settingsPage} />
         <Route path="profile" element={memoryPage} />
         <Route path="track" element={redirectTo("/research")} />
         <Route path="discover" element={redirectTo("/ops/collect")} />

@@ -13,6 +13,8 @@ export interface ModalFrameProps {
   described?: boolean;
   /** Size and layout of the panel. */
   className?: string;
+  /** The element the dialog is put in; the end of the body when not given. */
+  container?: Element | null;
   children: ReactNode;
 }
 
@@ -20,10 +22,10 @@ export interface ModalFrameProps {
  * The dimmed, blurred backdrop and a centred, empty panel for a dialog that lays out its own
  * header; somewhere inside, a `ModalFrameTitle` names it.
  */
-export function ModalFrame({ open = true, onDismiss, onOpenFocus, described = false, className, children }: ModalFrameProps) {
+export function ModalFrame({ open = true, onDismiss, onOpenFocus, described = false, className, container, children }: ModalFrameProps) {
   return (
     <Dialog.Root open={open} onOpenChange={(next) => !next && onDismiss()}>
-      <Dialog.Portal>
+      <Dialog.Portal container={container}>
         <Dialog.Overlay data-slot="modal-backdrop" className="fixed inset-0 z-[1000] bg-black/40 backdrop-blur-sm" />
         <Dialog.Content
           onOpenAutoFocus={onOpenFocus}

@@ -1,12 +1,15 @@
 import { cva } from "class-variance-authority";
 import { BarChart3, Building2, Compass, PenLine, Settings, Workflow, type LucideIcon } from "lucide-react";
-import { useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 
 import { HAS_DATA_KEY, storedFlag, TRACK_COMPLETE_KEY } from "../../lib/stored-value";
 import { cn } from "../../ui/cn";
 import { useOutsidePress } from "../../ui/use-outside-press";
 import { useXiaohongshuMcp } from "../../xiaohongshu/use-xiaohongshu-mcp";
+
+// The panel loads on its first opening, so that its code stays out of the first load.
+const UserAccountPanel = lazy(async () => ({ default: (await import("../../account/panel/user-account-panel")).UserAccountPanel }));
 
 export type NavItemId = "dashboard" | "research" | "ops" | "create" | "profile";
 export type ActiveNavItem = NavItemId | "settings";
@@ -64,7 +67,7 @@ export interface NavigationRailProps {
   onLogout: () => void | Promise<void>;
 }
 
-export function NavigationRail({ userAvatar }: NavigationRailProps) {
+export function NavigationRail({ userAvatar, onLogout }: NavigationRailProps) {
   const { pathname } = useLocation();
   const navigate = useNavigate();
   const { status } = useXiaohongshuMcp();
@@ -131,6 +134,14 @@ export function NavigationRail({ userAvatar }: NavigationRailProps) {
             )}
           />
         </button>
+        {panelOpen && (
+          // The avatar sits 18 px inside the rail's edge; the panel opens 12 px beyond it.
+          <div ref={panelRef} className="absolute bottom-0 left-full z-50 ml-[30px]">
+            <Suspense fallback={null}>
+              <UserAccountPanel onClose={() => setPanelOpen(false)} onLogout={onLogout} />
+            </Suspense>
+          </div>
+        )}
       </div>
 
       <button
