@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/close_range.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +96,22 @@ Result<Pipe> make_pipe() {
   return Pipe{std::move(*read), std::move(*write)};
 }
 
+// Marks every descriptor from `lowest` up as closed by exec. Libraries open some without the flag
+// (libcurl's sockets among them); a child holding such a socket keeps a connection open after we
+// closed it, so the server never sees a cancelled request end. Async-signal-safe.
+void close_on_exec_from(int lowest) {
+  if (::close_range(static_cast<unsigned>(lowest), ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // Kernels before 5.11 lack the flag: mark them one by one, as far as the descriptor limit.
+  struct rlimit limit {};
+  const rlim_t highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                             ? limit.rlim_cur
+                             : 65536;
+  for (rlim_t fd = static_cast<rlim_t>(lowest); fd < highest; ++fd) {
+    const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);
+    if (flags >= 0) ::fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+  }
+}
+
 [[noreturn]] void fail_in_child(int report_fd) {
   int error = errno;
   ssize_t ignored = ::write(report_fd, &error, sizeof error);
@@ -120,6 +138,7 @@ Result<Pipe> make_pipe() {
 
   if (::dup2(out.write.get(), STDOUT_FILENO) < 0) fail_in_child(report_fd);
   if (::dup2(err_pipe.write.get(), STDERR_FILENO) < 0) fail_in_child(report_fd);
+  close_on_exec_from(3);
   if (working_dir != nullptr && ::chdir(working_dir) != 0) fail_in_child(report_fd);
   ::execve(program, argv, envp);
   fail_in_child(report_fd);

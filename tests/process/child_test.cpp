@@ -3,6 +3,7 @@
 #include "process/child.hpp"
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,21 @@ TEST(ChildSpawn, OurPipeEndsDoNotLeakIntoOtherChildren) {
   const std::string pipe_name = "pipe:[" + std::to_string(info.st_ino) + "]";
   const std::string listing = captured_out(tool("ls", {"-l", "/proc/self/fd"}));
   EXPECT_EQ(listing.find(pipe_name), std::string::npos) << listing;
+}
+
+// Descriptors some libraries open without close-on-exec (libcurl's sockets): a child holding one
+// keeps a connection open after we closed ours.
+TEST(ChildSpawn, DescriptorsOpenedWithoutCloseOnExecDoNotLeakIntoChildren) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  utils::UniqueFd ours(ends[0]);
+  utils::UniqueFd theirs(ends[1]);
+  struct stat info {};
+  ASSERT_EQ(::fstat(ours.get(), &info), 0);
+  const std::string socket_name = "socket:[" + std::to_string(info.st_ino) + "]";
+  const std::string listing = captured_out(tool("ls", {"-l", "/proc/self/fd"}));
+  EXPECT_EQ(listing.find(socket_name), std::string::npos) << listing;
+  EXPECT_NE(listing.find("0 ->"), std::string::npos) << "the standard descriptors stay";
 }
 
 TEST(ChildSpawn, SignalMaskAndIgnoredSignalsAreNotInherited) {

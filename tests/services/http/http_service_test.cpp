@@ -378,15 +378,21 @@ TEST_F(HttpServiceTest, CancelStopsTheTransferAndAnswersWhatWaits) {
     std::string path;
     Waiting waiting;
     int pieces_first;
+    std::string method = "GET";
+    std::size_t body_bytes = 0;
   };
   const std::vector<Case> cases = {
       {"/silent", Waiting::send, 0},   // no head ever comes
       {"/stall", Waiting::read, 0},    // a head, then no body
       {"/slow", Waiting::nothing, 3},  // an endless body, being read
+      // A posted body large enough for curl to ask "Expect: 100-continue" first.
+      {"/silent", Waiting::send, 0, "POST", 40000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const Answer fetched = call("fetch", request("GET", server_.url(c.path)));
+    Json extra = Json::object();
+    if (c.body_bytes > 0) extra["data"] = utils::base64_encode(std::string(c.body_bytes, 'x'));
+    const Answer fetched = call("fetch", request(c.method, server_.url(c.path), extra));
     ASSERT_TRUE(fetched.ok) << text_of(fetched);
     const auto rid = fetched.value.get<std::uint64_t>();
     PendingAnswer send = start("fetch_send", rid_args(rid));
