@@ -34,6 +34,8 @@ type Card = Record<string, unknown>;
 // The service's own bookkeeping, written as a rationale; never the user's reason.
 const BOOKKEEPING_RATIONALES = new Set(["v1/v2 metadata 迁移", "metadata 同步"]);
 
+export const isBookkeepingRationale = (rationale: string) => BOOKKEEPING_RATIONALES.has(rationale);
+
 const textOf = (value: unknown): string => (typeof value === "string" ? value : typeof value === "number" ? String(value) : "");
 const numberOf = (value: unknown): number => {
   const number = typeof value === "number" ? value : typeof value === "string" && value.trim() !== "" ? Number(value) : NaN;
@@ -45,7 +47,7 @@ const cardOf = (enriched: EnrichedReferences, reference: NotebookReference): Car
 
 const reasonOf = (reference: NotebookReference) => {
   const rationale = textOf(reference.rationale);
-  return BOOKKEEPING_RATIONALES.has(rationale) ? "" : rationale;
+  return isBookkeepingRationale(rationale) ? "" : rationale;
 };
 
 export function benchmarkEntries(references: readonly NotebookReference[], enriched: EnrichedReferences): DraftBenchmarks {

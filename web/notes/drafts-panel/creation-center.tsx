@@ -2,14 +2,14 @@
 // user leaves unsaved changes; where the editor goes away without asking, the form memory keeps
 // them for the next time that draft opens.
 import { ArrowLeft, PenLine } from "lucide-react";
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { lazy, Suspense, useEffect, useRef, useState, type ReactNode } from "react";
 
 import { Button } from "../../ui/button";
 import type { EditorDraft, EditorRevision } from "../editor-draft";
 import { CreationStart } from "./creation-start";
 import type { DraftForm } from "./draft-form";
 import { isUnsavedId, newUnsavedDraft } from "./draft-actions";
-import { DraftEditor } from "./draft-editor";
+import { DraftEditor, type DraftEditorProps } from "./draft-editor";
 import { DraftList } from "./draft-list";
 import { askLeaveUnsaved } from "./draft-questions";
 import { followSelection } from "./follow-selection";
@@ -39,6 +39,9 @@ export interface CreationCenterProps {
 }
 
 const NOTHING_REPLACED: Record<string, string> = {};
+
+// Loaded with the canvas layout only; the panel layout never needs it.
+const CanvasEditor = lazy(() => import("../canvas/canvas-editor").then((module) => ({ default: module.CanvasEditor })));
 
 export function CreationCenter(props: CreationCenterProps) {
   const { drafts, replacedDrafts = NOTHING_REPLACED, initialDraftId, onInitialDraftConsumed, onSelectedDraftChange, onLoadDrafts } = props;
@@ -101,20 +104,20 @@ export function CreationCenter(props: CreationCenterProps) {
   };
 
   const editorTarget = shown;
-  const renderEditor = (draft: EditorDraft) => (
-    <DraftEditor
-      key={editorKey}
-      draft={draft}
-      onSave={async (patch) => {
+  const renderEditor = (draft: EditorDraft) => {
+    // Both editors get the same callbacks; the canvas layout edits with the canvas editor.
+    const editorProps: Omit<DraftEditorProps, "onBindPublishedNote"> = {
+      draft,
+      onSave: async (patch) => {
         const saved = await props.onSaveDraft(draft, patch);
         if (saved) setSelected((now) => (now && (now.id === draft.id || replacedDrafts[now.id] === saved.id) ? saved : now));
         return saved;
-      }}
-      onPublish={async (scheduleAt) => {
+      },
+      onPublish: async (scheduleAt) => {
         if (isUnsavedId(draft.id)) return;
         if (await props.onPublishDraft(draft.id, scheduleAt)) toList();
-      }}
-      onDelete={async () => {
+      },
+      onDelete: async () => {
         if (isUnsavedId(draft.id)) {
           forgetForm(draft.id);
           return toList(false);
@@ -123,21 +126,27 @@ export function CreationCenter(props: CreationCenterProps) {
           forgetForm(draft.id);
           toList();
         }
-      }}
-      onUploadImage={props.onUploadImage}
-      onListRevisions={props.onListRevisions}
-      onSaveRevision={props.onSaveRevision}
-      onRollbackRevision={async (id, number) => {
+      },
+      onUploadImage: props.onUploadImage,
+      onListRevisions: props.onListRevisions,
+      onSaveRevision: props.onSaveRevision,
+      onRollbackRevision: async (id, number) => {
         const rolled = await props.onRollbackRevision(id, number);
         if (!rolled) return;
         // The user asked for this version: it replaces the form, unsaved changes included.
         forgetForm(id);
         setSelected(rolled);
         setEditorKey((key) => key + 1);
-      }}
-      onBindPublishedNote={props.onBindPublishedNote}
-    />
-  );
+      },
+    };
+    if (props.immersiveMode)
+      return (
+        <Suspense fallback={null}>
+          <CanvasEditor key={editorKey} {...editorProps} />
+        </Suspense>
+      );
+    return <DraftEditor key={editorKey} {...editorProps} onBindPublishedNote={props.onBindPublishedNote} />;
+  };
 
   return (
     <div className="flex h-full min-h-0 flex-col">
