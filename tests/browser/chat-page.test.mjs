@@ -258,13 +258,15 @@ describe("the chat page in Chromium", { timeout: 300_000 }, () => {
     const draft = (metadata) => [{ id: DRAFT_ID, title: "早八通勤穿搭", content: "正文", metadata, updated_at: "2026-12-01T08:00:00.000Z" }];
     const pane = () => page().getByRole("region", { name: "沉浸式" });
     const roleButton = () => pane().locator("footer").getByRole("button").first();
+    // The canvas shows the immersive launcher in place of the draft list.
+    const launcherDraft = () => page().locator(`[data-draft-card="${DRAFT_ID}"] > button`).first();
     const draftPuts = async () =>
       (await dataService.control.requests({ method: "PUT", path: `/v1/drafts/${DRAFT_ID}` })).map((request) => request.body.metadata);
 
     async function openDraft({ metadata, images = [] }) {
       await open({ images, drafts: draft(metadata), storage: { "workspace-layout-mode": "canvas" } });
       await pane().waitFor({ timeout: 15_000 });
-      await page().getByRole("list", { name: "草稿列表" }).getByRole("button", { name: "早八通勤穿搭" }).click();
+      await launcherDraft().click();
       await pane().getByText("关联笔记").waitFor();
     }
     const openMenu = async () => {
@@ -285,7 +287,7 @@ describe("the chat page in Chromium", { timeout: 300_000 }, () => {
       assert.deepEqual(await menu.locator('[data-slot="name"]').allTextContents(), ["小红书选题策划师"]);
       await roleButton().click();
 
-      await page().getByRole("list", { name: "草稿列表" }).getByRole("button", { name: "早八通勤穿搭" }).click();
+      await launcherDraft().click();
       await pane().getByText("↓ 在下方选个角色").waitFor();
       menu = await openMenu();
       await menu.getByText("切换角色 · 3").waitFor();

@@ -52,7 +52,7 @@ const settle = () => act(async () => {});
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 const emit = (fake: ScriptedClient, type: string, data: Record<string, unknown> = {}, imageId = "img1") =>
   act(() => fake.emit(type, imageId, data));
-const send = (run: () => { send: (content: MessageContent) => Promise<void> }, content: MessageContent) =>
+const send = (run: () => { send: (content: MessageContent) => Promise<unknown> }, content: MessageContent) =>
   act(() => run().send(content));
 
 const userMessage = (id: string, content = "写一篇笔记"): StoredMessage => ({ subtype: "user", id, timestamp: 1, content });

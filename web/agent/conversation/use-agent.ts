@@ -35,7 +35,8 @@ export interface UseAgentResult {
   currentTextBlockId: string | null;
   status: AgentStatus;
   errors: ConversationError[];
-  send: (content: MessageContent) => Promise<void>;
+  // True once the server took the message.
+  send: (content: MessageContent) => Promise<boolean>;
   interrupt: () => Promise<void>;
   isLoading: boolean;
   clearConversations: () => void;
@@ -223,7 +224,7 @@ class ConversationRuntime {
     }
   }
 
-  async send(client: RemoteClient, imageId: string, content: MessageContent) {
+  async send(client: RemoteClient, imageId: string, content: MessageContent): Promise<boolean> {
     logSend(imageId, content);
     this.dispatch({ type: "ERRORS_CLEAR" });
     this.options.onSend?.(content);
@@ -238,17 +239,19 @@ class ConversationRuntime {
     const generation = this.generation;
     try {
       const data = await ask<{ agentId?: unknown }>(client, "message_send_request", { imageId, content: payloadOf(content) });
-      if (!this.isCurrent(generation)) return;
+      if (!this.isCurrent(generation)) return true;
       if (typeof data.agentId === "string" && data.agentId !== "") this.setAgentId(data.agentId);
       this.dispatch({ type: "USER_CONVERSATION_STATUS", status: "success" });
+      return true;
     } catch (error) {
       log.error("❌ Failed to send message", error);
-      if (!this.isCurrent(generation)) return;
+      if (!this.isCurrent(generation)) return false;
       this.cancelWatchdog();
       this.dispatch({ type: "USER_CONVERSATION_STATUS", status: "error", errorCode: "SEND_FAILED" });
       this.dispatch({ type: "ASSISTANT_CONVERSATION_FINISH" });
       this.dispatch({ type: "AGENT_STATUS", status: "error" });
       this.options.onStatusChange?.("error");
+      return false;
     }
   }
 
@@ -373,9 +376,7 @@ export function useAgent(
   }, [runtime, activeClient, activeId, onSend, onError, onStatusChange, onToolResult]);
 
   const send = useCallback(
-    async (content: MessageContent) => {
-      if (activeClient && activeId) await runtime.send(activeClient, activeId, content);
-    },
+    async (content: MessageContent) => (activeClient && activeId ? runtime.send(activeClient, activeId, content) : false),
     [runtime, activeClient, activeId],
   );
   const interrupt = useCallback(async () => {

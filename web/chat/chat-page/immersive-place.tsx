@@ -1,16 +1,14 @@
 // The immersive pane's place in the canvas layout: the bound draft's agent threads and their
-// operations, or the locked planner on an empty canvas, shown in the pane's frame.
+// operations, or the locked planner on an empty canvas, handed to the immersive workspace.
 import { useCallback } from "react";
 
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
-import { ImmersiveFrame, PaneEmpty } from "../../notes/immersive/immersive-frame";
-import { paneEmptyText } from "../../notes/immersive/pane-empty-text";
-import { RoleMenu } from "../../notes/immersive/role-menu";
-import { offeredAgents, sameRole } from "../../notes/immersive/role-menu-rules";
+import { ImmersiveWorkspace } from "../../notes/immersive/immersive-workspace";
 import { useMainContext } from "../../shell/main-context";
-import { Chat } from "../chat-view/chat";
 import { paneSession, useAgentThreads } from "./agent-threads";
 import { PLANNER_NAME, useLockedPlanner } from "./use-locked-planner";
+
+const NO_IMAGES: string[] = [];
 
 export function ImmersivePlace() {
   const { veyra, userId, images, agents, agentsMap, createImage, forkImage, runImage, updateImage } = useMainContext();
@@ -28,57 +26,30 @@ export function ImmersivePlace() {
   const onPendingSent = useCallback(() => useWorkspaceLayoutStore.getState().setPendingImmersiveMessage(null), []);
   const onSelectAgent = useCallback((agentId: string) => operations.onSelectAgent(agentId), [operations]);
 
-  const hasDraft = brief !== null;
-  const offered = offeredAgents(agents, hasDraft, PLANNER_NAME);
-  // The planner comes from this page, never from a session's name.
-  const lockedPlanner = !hasDraft && offered.mode === "locked" ? (planner ?? offered.agents[0] ?? null) : null;
-  const draftAgent = brief?.currentAgentId
-    ? (agentsMap[brief.currentAgentId] ?? agents.find((agent) => sameRole(agent.id, brief.currentAgentId)) ?? null)
-    : null;
-  const current = lockedPlanner ?? draftAgent;
-  const sessionId = hasDraft ? paneSession(brief.agentThreads, brief.currentAgentId) : lockedPlanner ? plannerSession : null;
+  // The planner's session comes from this page, never from a session's name.
+  const sessionId = brief ? paneSession(brief.agentThreads, brief.currentAgentId) : planner ? plannerSession : null;
 
-  const roleBar = (
-    <RoleMenu
-      offered={offered}
-      hasAgents={agents.length > 0}
-      current={current}
-      agentThreads={brief?.agentThreads}
+  return (
+    <ImmersiveWorkspace
+      draftId={brief?.draftId ?? null}
+      draftTitle={brief?.draftTitle ?? ""}
+      draftImages={brief?.draftImages ?? NO_IMAGES}
+      veyra={veyra}
+      agents={agents}
       images={images}
+      agentThreads={brief?.agentThreads}
+      currentAgentId={brief ? brief.currentAgentId : planner ? String(planner.id) : null}
+      currentImageId={sessionId}
+      containerId={userId}
+      pendingMessage={pendingMessage}
+      onPendingMessageConsumed={onPendingSent}
+      onExit={exit}
+      lockedAgentName={PLANNER_NAME}
       onSelectAgent={onSelectAgent}
       onNewThread={operations.onNewThread}
       onSwitchThread={operations.onSwitchThread}
       onDeleteThread={operations.onDeleteThread}
       onRenameThread={operations.onRenameThread}
     />
-  );
-
-  return (
-    <ImmersiveFrame draftTitle={brief ? brief.draftTitle : null} onExit={exit} roleBar={roleBar}>
-      {sessionId && current ? (
-        <Chat
-          key={sessionId}
-          client={veyra}
-          imageId={sessionId}
-          containerId={userId}
-          hideHeader
-          agentName={current.name}
-          agentIcon={current.icon}
-          agentDescription={current.description}
-          agentIconBg={current.theme?.icon_bg}
-          placeholder={`问 ${current.name} ...`}
-          initialMessage={typeof pendingMessage === "string" ? pendingMessage : undefined}
-          onInitialMessageSent={onPendingSent}
-        />
-      ) : (
-        <PaneEmpty
-          {...paneEmptyText({
-            hasAgents: agents.length > 0,
-            lockedAgentName: lockedPlanner?.name,
-            currentAgentName: draftAgent?.name,
-          })}
-        />
-      )}
-    </ImmersiveFrame>
   );
 }

@@ -6,7 +6,7 @@ import { useMemo, type ReactNode } from "react";
 import type { ConversationEntry } from "../../agent/conversation/types";
 import { AssistantEntry } from "../../messages/assistant-entry";
 import { ErrorEntry } from "../../messages/error-entry";
-import { MessagePane } from "../../messages/message-pane";
+import { MessagePane, type MessagePaneEmptyState } from "../../messages/message-pane";
 import { UserEntry } from "../../messages/user-entry";
 
 export interface ChatMessagesProps {
@@ -20,6 +20,7 @@ export interface ChatMessagesProps {
   agentIconBg?: string | undefined;
   // A greeting stands in for the list's own empty state.
   hideEmptyState: boolean;
+  emptyState?: MessagePaneEmptyState | undefined;
 }
 
 function lastAssistantIndex(conversations: readonly ConversationEntry[]): number {
@@ -78,7 +79,7 @@ export function ChatMessages(props: ChatMessagesProps) {
       : settled;
 
   return (
-    <MessagePane className="min-h-0 flex-1" {...(props.hideEmptyState && { emptyState: null })}>
+    <MessagePane className="min-h-0 flex-1" {...(props.emptyState && { emptyState: props.emptyState })} {...(props.hideEmptyState && { emptyState: null })}>
       {items}
     </MessagePane>
   );

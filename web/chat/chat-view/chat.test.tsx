@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { toast } from "../../lib/dialogs";
 import { createScriptedClient, type ScriptedClient } from "../../agent/conversation/testing/scripted-client";
+import type { MessageContent } from "../../agent-client/types";
 import type { InputPaneProps } from "../input-pane/types";
 import { buildImageMessage } from "../message-markers";
 import { Chat } from "./chat";
@@ -212,5 +213,53 @@ describe("what goes with the next message", () => {
     fireEvent.click(screen.getByRole("button", { name: "移除" }));
     expect(onNoteReferenceCleared).toHaveBeenCalledTimes(1);
     expect(pane.props!.initialValue).toBeUndefined();
+  });
+});
+
+describe("what the owner adds to the sends", () => {
+  it.each<[string, string[]]>([
+    ["thinking", ["conversation_start"]],
+    ["responding", ["conversation_start", "conversation_responding"]],
+    ["planning a tool", ["conversation_start", "tool_executing"]],
+  ])("a pending message waits while the agent is %s, then goes once", async (_name, events) => {
+    const onPendingMessageSent = vi.fn();
+    const scripted = createScriptedClient({ image_messages_request: () => ({ messages: [] }) });
+    IMAGE_ID = `img-${++conversationCount}`;
+    const view = (pendingMessage: ChatProps["pendingMessage"]) => (
+      <Chat client={scripted.client} imageId={IMAGE_ID} agentName="运营助手" pendingMessage={pendingMessage} onPendingMessageSent={onPendingMessageSent} />
+    );
+    const { rerender } = render(view(null));
+    for (const type of events) emit(scripted, type);
+    const pending = [{ type: "text" as const, text: "看下这张图" }];
+    rerender(view(pending));
+    await act(async () => {});
+    expect(scripted.requestsOf("message_send_request")).toHaveLength(0);
+    emit(scripted, "conversation_end");
+    await waitFor(() => expect(scripted.requestsOf("message_send_request")).toEqual([{ imageId: IMAGE_ID, content: pending }]));
+    // The owner has not cleared it yet: renders and the next idle status do not send it again.
+    rerender(view(pending));
+    emit(scripted, "conversation_start");
+    emit(scripted, "conversation_end");
+    await act(async () => {});
+    expect(scripted.requestsOf("message_send_request")).toHaveLength(1);
+    expect(onPendingMessageSent).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, boolean]>([
+    ["taken by the server", true],
+    ["refused by the server", false],
+  ])("a prepared message %s", async (_name, taken) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const onSent = vi.fn();
+    const prepareMessage = vi.fn((content: MessageContent, empty: boolean) => ({ content: `${empty ? "[首轮]" : ""}${String(content)}`, onSent }));
+    const { scripted } = show({ prepareMessage });
+    if (!taken) scripted.answer("message_send_request", () => ({ error: "会话不存在" }));
+    await act(() => pane.props!.onSend("第一句"));
+    await act(() => pane.props!.onSend("第二句"));
+    expect(scripted.requestsOf("message_send_request").map((request) => request.content)).toEqual([
+      expect.stringMatching(/^\[首轮\]第一句/),
+      expect.stringMatching(/^第二句/),
+    ]);
+    expect(onSent).toHaveBeenCalledTimes(taken ? 2 : 0);
   });
 });

@@ -1,8 +1,9 @@
 // The view of one conversation: header, greeting, messages, what goes with the next message, and
 // the composer. Each send is turned into messages by the `MessageComposer`.
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import type { MessageContent } from "../../agent-client/types";
+import { isBusy } from "../../agent/conversation/types";
 import { useAgent } from "../../agent/conversation/use-agent";
 import { sleep } from "../../lib/sleep";
 import { invoke } from "../../lib/shell";
@@ -28,6 +29,7 @@ import { isInterruptible, useEscapeInterrupt } from "./use-escape-interrupt";
 import { useWorkspaceDrag } from "./use-workspace-drag";
 import type { WorkspaceFile } from "./workspace-listing";
 
+const noAssets = async () => "";
 const readWorkspaceBase64 = (filePath: string) => invoke<string>("read_workspace_file_base64", { filePath });
 
 // An empty list of references is no reference.
@@ -38,8 +40,22 @@ function pendingReference(reference: ChatProps["noteReference"]): HotNoteReferen
 
 export function Chat(props: ChatProps) {
   const { client, imageId, agentName, agentIcon, agentIconBg, greeting, noteReference, pendingImage, onOpenImagePanel, onSave } = props;
-  const { conversations, streamingText, currentTextBlockId, status, send, interrupt } = useAgent(client, imageId);
+  const { prepareMessage, pendingMessage, onPendingMessageSent } = props;
+  const { conversations, streamingText, currentTextBlockId, status, send, interrupt } = useAgent(client, imageId, { onToolResult: props.onToolResult });
   const { handleImages } = useImageHandler();
+
+  // Read at the moment of each send; a send makes the conversation non-empty before it renders.
+  const conversationIsEmpty = useRef(true);
+  conversationIsEmpty.current = conversations.length === 0;
+  const sendPrepared = useCallback(
+    async (content: MessageContent) => {
+      if (!prepareMessage) return void (await send(content));
+      const prepared = prepareMessage(content, conversationIsEmpty.current);
+      conversationIsEmpty.current = false;
+      if (await send(prepared.content)) prepared.onSent?.();
+    },
+    [prepareMessage, send],
+  );
 
   const rootRef = useRef<HTMLDivElement>(null);
   const [picks, setPicks] = useState<PickedMedia[]>([]);
@@ -54,10 +70,10 @@ export function Chat(props: ChatProps) {
 
   const [composer] = useState(() => new MessageComposer({} as ComposerDeps));
   composer.deps = {
-    send,
+    send: sendPrepared,
     handleImages,
     localisePendingImage,
-    buildUserAssetsBlock,
+    buildUserAssetsBlock: props.userAssets === false ? noAssets : buildUserAssetsBlock,
     fetchCachedNote,
     fetchNoteImages,
     sleep,
@@ -91,6 +107,20 @@ export function Chat(props: ChatProps) {
     [composer],
   );
 
+  // The message in hand, so that the renders while it goes out do not send it again.
+  const sendingPending = useRef<MessageContent | null>(null);
+  const ready = client !== null && imageId !== "";
+  useEffect(() => {
+    if (pendingMessage === null || pendingMessage === undefined) {
+      sendingPending.current = null;
+      return;
+    }
+    if (!ready || isBusy(status) || sendingPending.current === pendingMessage) return;
+    sendingPending.current = pendingMessage;
+    onPendingMessageSent?.();
+    void composer.send(pendingMessage, { ...context.current, attachments: [], workspaceFiles: [], noteReference: null, pendingImage: null, picks: [] });
+  }, [pendingMessage, ready, status, composer, onPendingMessageSent]);
+
   const onImageAttachments = useCallback((images: ImageAttachmentNotice[]) => {
     attachments.current = [...attachments.current, ...images];
   }, []);
@@ -108,7 +138,7 @@ export function Chat(props: ChatProps) {
   );
 
   const appendVoiceText = useCallback((text: string) => setVoiceText((current) => (current.trim() !== "" ? `${current} ${text}` : text)), []);
-  const voice = useChatVoice(appendVoiceText);
+  const voice = useChatVoice(appendVoiceText, props.voice);
 
   const onToolbarItemClick = (id: string) => {
     if (id === ToolbarId.media) setPickerOpen(true);
@@ -119,9 +149,10 @@ export function Chat(props: ChatProps) {
 
   const hasPicks = picks.length > 0;
   const hasPendingContent = reference !== null || Boolean(pendingImage) || hasPicks || workspaceFiles.length > 0;
+  const toolbarFor = props.toolbarItems ?? leftToolbarItems;
   const toolbarItems = useMemo(
-    () => leftToolbarItems({ hasPicks, recording: voice.isRecording, recognising: voice.isProcessing }),
-    [hasPicks, voice.isRecording, voice.isProcessing],
+    () => toolbarFor({ hasPicks, recording: voice.isRecording, recognising: voice.isProcessing }),
+    [toolbarFor, hasPicks, voice.isRecording, voice.isProcessing],
   );
   const galleryCount = onOpenImagePanel ? (props.imagePanelCount ?? 0) : undefined;
   const showSave = Boolean(props.showSaveButton);
@@ -156,6 +187,7 @@ export function Chat(props: ChatProps) {
           agentName={agentName}
           agentIconBg={agentIconBg}
           hideEmptyState={Boolean(greeting)}
+          emptyState={props.emptyState}
         />
         {showGreeting && (
           <div className="absolute inset-0 overflow-y-auto bg-background">
@@ -187,8 +219,11 @@ export function Chat(props: ChatProps) {
         </div>
       )}
 
+      {props.statusLine?.(status, () => void interrupt())}
+
       <InputPane
         className="mx-4 mb-4 mt-2 shrink-0"
+        disabled={props.disabled}
         placeholder={props.placeholder ?? "输入消息..."}
         onSend={onSend}
         onStop={interrupt}

@@ -1,7 +1,12 @@
 // What the chat page hands the view of one conversation.
-import type { RemoteClient } from "../../agent-client/types";
-import type { ConversationEntry } from "../../agent/conversation/types";
-import type { MentionAgent } from "../input-pane/types";
+import type { ReactNode } from "react";
+
+import type { MessageContent, RemoteClient } from "../../agent-client/types";
+import type { AgentStatus, ConversationEntry } from "../../agent/conversation/types";
+import type { MessagePaneEmptyState } from "../../messages/message-pane";
+import type { MentionAgent, ToolbarItem } from "../input-pane/types";
+import type { ToolbarState } from "./chat-toolbar";
+import type { ChatVoiceOptions } from "./use-chat-voice";
 
 // One collected hot note handed to the chat (for example from the library page).
 export interface HotNoteReference {
@@ -23,6 +28,12 @@ export interface HotNoteReference {
 export interface PendingImage {
   url: string;
   prompt?: string;
+}
+
+// A message as it goes to the agent; `onSent` runs once the server took it.
+export interface PreparedMessage {
+  content: MessageContent;
+  onSent?: () => void;
 }
 
 export interface ChatProps {
@@ -54,4 +65,18 @@ export interface ChatProps {
   onFirstMessage?: (text: string) => void;
   onOpenAsDraft?: (text: string) => void;
   className?: string;
+  // The first text message lists the user's own material; on unless set false.
+  userAssets?: boolean;
+  // Every message the view sends passes through here last.
+  prepareMessage?: (content: MessageContent, conversationIsEmpty: boolean) => PreparedMessage;
+  // Sent by itself once the conversation is ready and idle, once per message.
+  pendingMessage?: MessageContent | null;
+  onPendingMessageSent?: () => void;
+  onToolResult?: (toolName: string, isError: boolean, result: unknown) => void;
+  toolbarItems?: (state: ToolbarState) => ToolbarItem[];
+  voice?: ChatVoiceOptions;
+  emptyState?: MessagePaneEmptyState;
+  // Shown above the composer, for example while the agent works.
+  statusLine?: (status: AgentStatus, stop: () => void) => ReactNode;
+  disabled?: boolean;
 }

@@ -11,6 +11,10 @@ import { forgetAllForms } from "./form-memory";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
 vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
+// The canvas editor has tests of its own (and talks to the cloud); here it only shows its draft.
+vi.mock("../canvas/canvas-editor", () => ({
+  CanvasEditor: ({ draft }: { draft: { title: string } }) => <input aria-label="标题" value={draft.title} readOnly />,
+}));
 
 const service = useFakeService();
 
@@ -98,16 +102,32 @@ describe("loading and opening", () => {
     expect(await loads()).toBe(2);
   });
 
-  it.each([
-    ["panel", "panel"],
-    ["canvas", "canvas"],
-  ] as const)("去选题中心 in the %s layout keeps %s and opens the selection center", async (mode, kept) => {
+  it("去选题中心 in the panel layout keeps panel and opens the selection center", async () => {
     await service.control.reset({});
-    store().setLayoutMode(mode);
+    store().setLayoutMode("panel");
     store().setActiveTab("xhs-drafts");
     show();
-    fireEvent.click(await screen.findByRole("button", { name: /去选题中心|从选题进入/ }));
-    expect([store().layoutMode, store().activeTabId, store().isOpen]).toEqual([kept, "selection-center", true]);
+    fireEvent.click(await screen.findByRole("button", { name: "去选题中心" }));
+    expect([store().layoutMode, store().activeTabId, store().isOpen]).toEqual(["panel", "selection-center", true]);
+  });
+
+  // The canvas has no start screen: the immersive launcher stands in for the list, also when empty.
+  it("in the canvas layout the launcher opens a listed draft, and a blank start as an unsaved draft", async () => {
+    store().setLayoutMode("canvas");
+    show();
+    const launcher = await screen.findByTestId("immersive-launcher");
+    expect(screen.queryByRole("list", { name: "草稿列表" })).toBeNull();
+    fireEvent.click(await within(launcher).findByText("周末露营清单"));
+    expect((await titleBox()).value).toBe("周末露营清单");
+    expect(store().currentDraftBrief).toMatchObject({ draftId: "2", draftTitle: "周末露营清单" });
+    cleanup();
+
+    // Without a draft to reopen.
+    store().setCurrentDraftBrief(null);
+    show();
+    fireEvent.click(await within(await screen.findByTestId("immersive-launcher")).findByText("直接打开空白笔记"));
+    expect((await titleBox()).value).toBe("");
+    expect(store().currentDraftBrief?.draftId).toMatch(/^new-\d+$/);
   });
 });
 

@@ -6,10 +6,14 @@ import { ToastContainer } from "../../ui/toast-container";
 import { useToast } from "../../ui/use-toast";
 import { buildDraftBrief } from "../draft-brief";
 import type { EditorDraft } from "../editor-draft";
+import { ImmersiveLauncher } from "../immersive/immersive-launcher";
+import { createDraftFromTopic } from "../immersive/launcher-draft";
+import type { TopicItem } from "../topics/topic-item";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { CreationCenter } from "./creation-center";
-import { createDraftActions, isUnsavedId } from "./draft-actions";
+import { createDraftActions, isUnsavedId, newUnsavedDraft } from "./draft-actions";
 import { putDraft } from "./follow-selection";
+import { forgetForm } from "./form-memory";
 
 export interface DraftsPanelProps {
   isActive: boolean;
@@ -118,6 +122,26 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
   const onInitialDraftConsumed = useCallback(() => setInitialDraftId(null), []);
   const onLoadDrafts = useCallback(() => void load(), [load]);
 
+  // The launcher opens a draft the way a pending draft opens: as the initial draft of the list.
+  const openFromLauncher = useCallback((draft: EditorDraft) => {
+    setDrafts((list) => putDraft(list, draft));
+    setInitialDraftId(draft.id);
+  }, []);
+  const createFromTopic = useCallback(
+    async (topic: TopicItem) => {
+      const draft = await createDraftFromTopic(topic, (message, tone) => void showToast(message, tone));
+      if (draft && mounted.current) openFromLauncher(draft);
+    },
+    [showToast, openFromLauncher],
+  );
+  const deleteFromLauncher = useCallback(
+    async (draftId: string) => {
+      if (await actions.deleteDraft(draftId)) forgetForm(draftId);
+      await load();
+    },
+    [actions, load],
+  );
+
   const goToSelectionCenter = () => {
     const store = useWorkspaceLayoutStore.getState();
     if (store.layoutMode !== "canvas") store.setLayoutMode("panel");
@@ -145,6 +169,15 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
         onUploadImage={actions.uploadImage}
         onGoToSelectionCenter={goToSelectionCenter}
         immersiveMode={layoutMode === "canvas"}
+        immersiveLauncher={
+          <ImmersiveLauncher
+            drafts={drafts}
+            onSelectDraft={openFromLauncher}
+            onCreateDraftFromTopic={createFromTopic}
+            onStartBlank={() => openFromLauncher(newUnsavedDraft())}
+            onDeleteDraft={deleteFromLauncher}
+          />
+        }
       />
       <ToastContainer toasts={toasts} onDismiss={dismissToast} position="bottom-center" contained />
     </div>

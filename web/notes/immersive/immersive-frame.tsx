@@ -3,8 +3,6 @@
 import { ArrowLeft, FileText, Sparkles } from "lucide-react";
 import type { ReactNode } from "react";
 
-import type { PaneEmptyText } from "./pane-empty-text";
-
 export interface ImmersiveFrameProps {
   // Null while no draft is bound.
   draftTitle: string | null;
@@ -47,14 +45,5 @@ export function ImmersiveFrame({ draftTitle, onExit, roleBar, children }: Immers
       <div className="relative min-h-0 flex-1">{children}</div>
       <footer className="flex shrink-0 items-center gap-2 border-t border-[#DEE0E3] bg-card px-3 py-2">{roleBar}</footer>
     </section>
-  );
-}
-
-export function PaneEmpty({ title, hint }: PaneEmptyText) {
-  return (
-    <div className="flex h-full flex-col items-center justify-center gap-1 px-6 text-center">
-      <p className="text-sm font-medium text-[#1F2329]">{title}</p>
-      {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
-    </div>
   );
 }

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 
 import type { ImageRecord } from "../../agent-client/types";
 import type { AgentRole } from "../../roles/types";
-import { paneEmptyText } from "./pane-empty-text";
+import { inputPlaceholder, paneEmptyText } from "./pane-empty-text";
 import { menuHeader, offeredAgents, roleButtonText, threadAge, threadName, threadRows } from "./role-menu-rules";
 
 const role = (id: number, name: string): AgentRole => ({
@@ -85,7 +85,19 @@ describe("the role button and the empty pane", () => {
     [{ hasAgents: true, lockedAgentName: "小红书选题策划师" }, { title: "正在唤醒 小红书选题策划师…", hint: "马上可以聊, 它会用 propose_topic 把选题落到右侧排行榜" }],
     [{ hasAgents: true, currentAgentName: "文案写手" }, { title: "正在准备 文案写手 的会话…" }],
     [{ hasAgents: true }, { title: "↓ 在下方选个角色", hint: "草稿和角色对话流会自动绑定" }],
+    [{ hasAgents: true, lockedAgentName: "小红书选题策划师", ready: true }, { title: "和 小红书选题策划师 协作", hint: "聊聊你想做的赛道, 它会把综合后的选题落到右侧排行榜" }],
+    [{ hasAgents: true, currentAgentName: "文案写手", ready: true }, { title: "和 文案写手 协作", hint: "直接说点什么, 或问问关于这篇笔记的事" }],
   ])("%j", (state, expected) => {
     expect(paneEmptyText(state)).toEqual(expected);
+  });
+
+  it.each([
+    [{ hasAgents: false, currentAgentName: "文案写手", ready: true }, "暂无可用角色"],
+    [{ hasAgents: true, currentAgentName: "文案写手", ready: true }, "问 文案写手 ..."],
+    [{ hasAgents: true, currentAgentName: "文案写手" }, "文案写手 正在唤醒…"],
+    [{ hasAgents: true, lockedAgentName: "小红书选题策划师" }, "小红书选题策划师 正在唤醒…"],
+    [{ hasAgents: true }, "上方先选个角色"],
+  ])("the composer asks %j: %s", (state, expected) => {
+    expect(inputPlaceholder(state)).toBe(expected);
   });
 });

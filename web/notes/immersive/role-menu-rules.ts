@@ -3,6 +3,7 @@
 import type { ImageRecord } from "../../agent-client/types";
 import type { AgentRole, RoleId } from "../../roles/types";
 import type { AgentThreads } from "../draft-brief";
+import { ageText, DAY } from "./age-text";
 
 // The agent that plans topics on an empty canvas; it never works on a bound draft.
 export const PLANNER_AGENT_NAME = "小红书选题策划师";
@@ -32,16 +33,9 @@ export function threadName(record: Pick<ImageRecord, "description"> | undefined,
   return `对话 ${index + 1}`;
 }
 
-const MINUTE = 60_000;
-const HOUR = 60 * MINUTE;
-const DAY = 24 * HOUR;
-
+// Older than a week, a thread shows its month and day.
 export function threadAge(at: number, now: number): string {
-  const elapsed = Math.max(0, now - at);
-  if (elapsed < MINUTE) return "刚刚";
-  if (elapsed < HOUR) return `${Math.floor(elapsed / MINUTE)} 分钟前`;
-  if (elapsed < DAY) return `${Math.floor(elapsed / HOUR)} 小时前`;
-  if (elapsed < 7 * DAY) return `${Math.floor(elapsed / DAY)} 天前`;
+  if (now - at < 7 * DAY) return ageText(at, now);
   const date = new Date(at);
   return `${date.getMonth() + 1}月${date.getDate()}日`;
 }

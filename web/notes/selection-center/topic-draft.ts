@@ -39,7 +39,7 @@ export function sourceSummary({ source }: TopicItem): string {
   }
 }
 
-export function aiNotesOf(topic: TopicItem): string {
+export function aiNotesOf(topic: TopicItem, withSourceSummary = true): string {
   return JSON.stringify({
     demand: topic.demand,
     business: topic.business,
@@ -47,7 +47,7 @@ export function aiNotesOf(topic: TopicItem): string {
     funnel: topic.content.funnel,
     actionSteps: topic.content.actionSteps,
     track_report: topic.analysisContext.trackReport,
-    source_summary: sourceSummary(topic),
+    ...(withSourceSummary && { source_summary: sourceSummary(topic) }),
   });
 }
 
@@ -56,7 +56,9 @@ export interface DraftPlan {
   body: DraftBody;
 }
 
-export function planTopicDraft(topic: TopicItem): DraftPlan {
+// The immersive launcher opens a stored topic without the source summary (the draft's topic
+// source already names it).
+export function planTopicDraft(topic: TopicItem, { withSourceSummary = true } = {}): DraftPlan {
   const suggestion = (topic.content.titleSuggestion ?? "").trim();
   const { trimmed: title, wasTrimmed } = trimTitle(suggestion, TITLE_LIMIT);
   const strategy = strategyLine(topic);
@@ -89,7 +91,7 @@ export function planTopicDraft(topic: TopicItem): DraftPlan {
         topic: { reason: draftReason(topic), source: topic.sourceKey },
         keywords,
         rationale,
-        ai_notes: aiNotesOf(topic),
+        ai_notes: aiNotesOf(topic, withSourceSummary),
         benchmarks: {},
       },
     },
