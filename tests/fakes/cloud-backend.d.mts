@@ -17,6 +17,8 @@ export interface CloudScript {
   body?: unknown;
   times?: number;
   delayMs?: number;
+  /** Never answer; the log entry gets `hungUpAt` when the client hangs up. */
+  hang?: boolean;
 }
 
 export interface LoggedCloudRequest {
@@ -27,6 +29,7 @@ export interface LoggedCloudRequest {
   headers: Record<string, string | string[] | undefined>;
   body: unknown;
   time: number;
+  hungUpAt?: number;
 }
 
 // A task row as the image task list answers it (the stand-in also keeps the owner's `userId`).
@@ -132,3 +135,7 @@ export function keywordAnalysisOf(request?: { keyword?: string; suggestions?: { 
   titleIdeas: { priority: string; title: string; targetAudience: string }[];
   strategy: string;
 };
+
+// What POST /agent/keywordAnalysis/analyze answers under `data` for a track analysis of this label.
+export function trackReportOf(request?: { keyword?: string }): Record<string, unknown>;
+export const TRACK_PROMPT_LEAD: string;

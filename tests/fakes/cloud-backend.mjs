@@ -35,7 +35,12 @@
 // (keywordAnalysisOf below; every section filled, three title ideas S, A and B); without
 // suggestions {success: false, message}. Failures, a report inside a fenced `strategy`, a
 // `_parseError` report, an answer without data and delays come through the script control (a
-// scripted `body` is answered as it is).
+// scripted `body` is answered as it is). A track analysis (the first suggestion's text starts
+// "赛道母词：") answers a track report instead (trackReportOf below: opportunities in all four
+// quadrants and one unknown, every insight, directions, avoidance and S/A/B steps).
+//
+// A script with `hang: true` never answers: the request stays open until the client hangs up,
+// and its log entry then gets `hungUpAt` (the time), so a test can tell a cancel reached the wire.
 //
 // Uploads: POST /common/file/upload keeps the file and answers its address, GET
 // /prod-api/__files/<key>, which serves the bytes uploaded with the part's content type (to any
@@ -464,6 +469,46 @@ export function keywordAnalysisOf({ keyword = "", suggestions = [] } = {}) {
   };
 }
 
+export const TRACK_PROMPT_LEAD = "赛道母词：";
+
+// A track report for the label sent, recognisable by it.
+export function trackReportOf({ keyword = "" } = {}) {
+  return {
+    opportunities: [
+      { keyword: `${keyword}新手入门`, demandScore: 86, supplyScore: 78, quadrant: "blue_ocean", label: "需求旺盛、供给稀缺", audienceLevel: "A", trafficType: "搜索型", reason: "搜索词密集，优质笔记少" },
+      { keyword: `${keyword}平替`, demandScore: 72, supplyScore: 55, quadrant: "rising", label: "需求快速上升", audienceLevel: "B", trafficType: "双通道", reason: "近 30 天搜索明显上升" },
+      { keyword: `${keyword}测评`, demandScore: 80, supplyScore: 20, quadrant: "red_ocean", label: "头部垄断", audienceLevel: "B", trafficType: "推荐型", reason: "头部账号占据大部分流量" },
+      { keyword: `${keyword}收纳`, demandScore: 30, supplyScore: 70, quadrant: "niche", label: "小众", audienceLevel: "C", trafficType: "搜索型", reason: "人群小但稳定" },
+      { keyword: `${keyword}周边`, demandScore: 40, supplyScore: 40, quadrant: "sideways", label: "未知象限", audienceLevel: "C", trafficType: "推荐型", reason: "数据不足" },
+    ],
+    supplyInsight: {
+      overallDensity: "medium",
+      ceiling: "头部笔记最高 2.3 万赞，天花板较高",
+      homogeneity: "清单类内容同质化明显",
+      collectLikeRatio: "收藏/点赞约 0.42，偏搜索型",
+      commentInsight: "评论多在问具体型号和价格",
+    },
+    competitorInsight: {
+      topPlayers: "头部博主以测评和清单为主",
+      contentGap: "缺少针对新手的场景化教程",
+      benchmarkAdvice: "学习对标博主的封面结构和标题公式",
+    },
+    recommendation: {
+      primaryTrack: `${keyword}新手入门`,
+      reason: "需求高、供给少，且贴合你的店铺定位",
+      entryStrategy: "先做场景化清单积累收藏，再用咨询转化，三个月内稳定日更",
+      contentDirection: [`${keyword}新手清单`, `${keyword}避坑指南`],
+      monetizePath: "清单引流 → 私域咨询 → 店铺成交",
+      avoidance: ["不要跟头部拼测评", "避免纯搬运"],
+    },
+    actionPlan: [
+      { step: "搭建选题库", detail: "围绕新手场景整理 30 个选题", priority: "S" },
+      { step: "统一封面模板", detail: "三种封面轮换测试点击率", priority: "A" },
+      { step: "复盘数据", detail: "每周看一次收藏率", priority: "B" },
+    ],
+  };
+}
+
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
 function routes(options) {
   const fixedEmailCode = options.emailCode;
@@ -629,6 +674,7 @@ function routes(options) {
     "POST /agent/keywordAnalysis/analyze": needUser((_state, body) => {
       const suggestions = Array.isArray(body?.suggestions) ? body.suggestions : [];
       if (suggestions.length === 0) return ok({ success: false, message: "没有可分析的需求词" });
+      if (String(suggestions[0]?.text ?? "").startsWith(TRACK_PROMPT_LEAD)) return ok({ success: true, data: trackReportOf({ keyword: body?.keyword ?? "" }) });
       return ok({ success: true, data: keywordAnalysisOf({ keyword: body?.keyword ?? "", suggestions }) });
     }),
     "POST /agent/conversationSummary/summarize": needUser((_state, body) => {
@@ -680,7 +726,7 @@ function control(state, method, path, body, origin) {
     return {};
   }
   if (method === "POST" && path === "/__fake/script") {
-    // {path ("/login", under /prod-api), method?, status?, code?, message?, body?, times?, delayMs?}
+    // {path ("/login", under /prod-api), method?, status?, code?, message?, body?, times?, delayMs?, hang?}
     if (!queueScripted(state.scripts, body, { times: 1 })) return { status: 400, body: { error: "a script needs a path" } };
     return { scripts: state.scripts.length };
   }
@@ -747,7 +793,7 @@ export async function startCloudBackend(options = {}) {
         return;
       }
       const path = url.pathname.slice(API.length);
-      state.log.push({
+      const entry = {
         method: request.method,
         path,
         query: Object.fromEntries(url.searchParams),
@@ -755,8 +801,13 @@ export async function startCloudBackend(options = {}) {
         headers: { ...request.headers },
         body: loggedBody(body),
         time: Date.now(),
-      });
+      };
+      state.log.push(entry);
       const script = takeScripted(state.scripts, request.method, path);
+      if (script?.hang) {
+        response.on("close", () => (entry.hungUpAt = Date.now()));
+        return;
+      }
       if (script) {
         if (script.delayMs) await new Promise((resolve) => setTimeout(resolve, script.delayMs));
         const scripted = script.body ?? { code: script.code ?? 200, msg: script.message ?? "", message: script.message ?? "" };

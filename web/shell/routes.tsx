@@ -44,6 +44,7 @@ const bloggerDiscoveryPage = lazyPage(async () => (await import("../research/blo
 const onboardingPage = lazyPage(async () => (await import("../onboarding/onboarding-profile")).OnboardingProfile);
 const researchLayout = lazyPage(async () => (await import("../research/layout/research-layout")).ResearchLayout);
 const keywordSuggestPage = lazyPage(async () => (await import("../research/keywords/keyword-suggest-tab")).KeywordSuggestTab);
+const trackReportPage = lazyPage(async () => (await import("../research/report/track-report-page")).TrackReportRoute);
 const settingsPage = lazyPage(async () => (await import("../settings/settings-page")).Settings);
 
 export function AppRoutes() {
@@ -91,7 +92,7 @@ export function AppRoutes() {
           <Route index element={redirectTo("keywords")} />
           <Route path="keywords" element={keywordSuggestPage} />
           <Route path="bloggers" element={bloggerDiscoveryPage} />
-          <Route path="report" element={pending} />
+          <Route path="report" element={trackReportPage} />
           <Route path="competitors" element={redirectTo("/ops/collect")} />
         </Route>
 

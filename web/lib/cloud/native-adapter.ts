@@ -1,7 +1,9 @@
 // Inside the desktop shell the cloud is reached through the shell's HTTP service (the web view's
 // own fetch is held to the page's origin). The HTTP status never rejects here: only the body's
-// `code` decides, as the answer handling of the cloud client does.
-import { AxiosError, type AxiosAdapter, type AxiosRequestConfig, type AxiosResponse } from "axios";
+// `code` decides, as the answer handling of the cloud client does. A caller that gives up (its
+// `signal` fires) gets axios's CanceledError, as from axios's own transports, whatever the
+// transport failed with.
+import { AxiosError, CanceledError, type AxiosAdapter, type AxiosRequestConfig, type AxiosResponse } from "axios";
 import { errorText } from "../error-text";
 import { loadShellFetch } from "../shell";
 import { timeLimit } from "../time-limit";
@@ -42,7 +44,14 @@ async function responseData(response: Response, responseType: string | undefined
   return response.text();
 }
 
+function canceled(config: AxiosRequestConfig): CanceledError<unknown> {
+  const error = new CanceledError<unknown>();
+  error.config = config;
+  return error;
+}
+
 export const nativeFetchAdapter: AxiosAdapter = async (config) => {
+  if (config.signal?.aborted) throw canceled(config);
   const shellFetch = await loadShellFetch();
   if (!shellFetch) throw new AxiosError("the desktop shell's HTTP service is not loaded", "ERR_NETWORK", config);
 
@@ -53,6 +62,8 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
   const limit = timeLimit(timeoutMs);
   const onCallerAbort = () => limit.abort();
   config.signal?.addEventListener("abort", onCallerAbort);
+  // The signal may have fired while the shell's fetch was loading.
+  if (config.signal?.aborted) limit.abort();
 
   try {
     const response = await shellFetch(requestUrl(config), {
@@ -73,6 +84,7 @@ export const nativeFetchAdapter: AxiosAdapter = async (config) => {
     return answer;
   } catch (error) {
     // Failures carry the request (as axios's own transports do), so they can be told apart in logs.
+    if (config.signal?.aborted) throw canceled(config);
     if (limit.expired) throw new AxiosError(`timeout of ${timeoutMs}ms exceeded`, "ECONNABORTED", config);
     if (error instanceof AxiosError) throw error;
     throw new AxiosError(errorText(error), "ERR_NETWORK", config);

@@ -1,10 +1,11 @@
 // The research page's side list: the collected roots (to open, delete or analyse together), the
 // seeds still waiting, and the stored reports.
-import { FileText, GitMerge, Hourglass, Trash2 } from "lucide-react";
+import { FileText, GitMerge, Hourglass } from "lucide-react";
 
 import type { CollectedRoot, KeywordAnalysisRow } from "../../lib/xiaohongshu-api";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
+import { RowDeleteButton } from "../layout/row-delete-button";
 import { relativeTime, rootSummary } from "./collected-roots";
 
 export interface KeywordSideListProps {
@@ -62,15 +63,7 @@ export function KeywordSideList(props: KeywordSideListProps) {
                     {rootSummary(row)} · {relativeTime(row.last_collected_at, now)}
                   </span>
                 </button>
-                <button
-                  type="button"
-                  aria-label={`删除「${row.root_keyword}」`}
-                  disabled={locked}
-                  onClick={() => props.onDelete(row.root_keyword)}
-                  className="shrink-0 cursor-pointer rounded p-1 text-muted-foreground opacity-0 transition-opacity hover:text-danger focus-visible:opacity-100 group-hover:opacity-100 disabled:hidden"
-                >
-                  <Trash2 className="size-3.5" />
-                </button>
+                <RowDeleteButton label={`删除「${row.root_keyword}」`} disabled={locked} onClick={() => props.onDelete(row.root_keyword)} />
               </li>
             );
           })}
@@ -117,15 +110,7 @@ export function KeywordSideList(props: KeywordSideListProps) {
                   <span className="w-full truncate text-sm">{row.parent_keyword}</span>
                   <span className="text-[11px] text-muted-foreground">{relativeTime(row.analyzed_at, now)}</span>
                 </button>
-                <button
-                  type="button"
-                  aria-label={`删除报告「${row.parent_keyword}」`}
-                  disabled={busy}
-                  onClick={() => props.onDeleteReport(row.parent_keyword)}
-                  className="shrink-0 cursor-pointer rounded p-1 text-muted-foreground opacity-0 transition-opacity hover:text-danger focus-visible:opacity-100 group-hover:opacity-100 disabled:hidden"
-                >
-                  <Trash2 className="size-3.5" />
-                </button>
+                <RowDeleteButton label={`删除报告「${row.parent_keyword}」`} disabled={busy} onClick={() => props.onDeleteReport(row.parent_keyword)} />
               </li>
             ))}
           </ul>
