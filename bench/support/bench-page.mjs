@@ -107,3 +107,10 @@ export async function withBenchPage(pageDir, { name, profile = false }, run) {
     fs.rmSync(profileDir, { recursive: true, force: true });
   }
 }
+
+/** Each round's variants in turn, every other round in reverse, so that neither always goes first. */
+export function* alternatingRounds(rounds, variants) {
+  for (let round = 0; round < rounds; ++round) {
+    for (const variant of round % 2 === 0 ? variants : [...variants].reverse()) yield { round, variant };
+  }
+}

@@ -42,6 +42,8 @@ vi.mock("../notes/drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p dat
 vi.mock("../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-testid="workspace-panel" /> }));
 vi.mock("../ops/pending-drafts/pending-drafts-page", () => ({ PendingDraftsPage: () => <p data-testid="pending-drafts-page" /> }));
 vi.mock("../dashboard/today/today-workbench", () => ({ TodayWorkbench: () => <p data-testid="today-workbench" /> }));
+vi.mock("../dashboard/dashboard-layout", () => ({ DashboardLayout: () => <Outlet /> }));
+vi.mock("../dashboard/notes/my-notes-tab", () => ({ MyNotesTab: () => <p data-testid="my-notes-tab" /> }));
 vi.mock("../research/bloggers/blogger-discovery", () => ({ BloggerDiscovery: () => <p data-testid="blogger-discovery" /> }));
 vi.mock("../notes/drafts-tab/drafts-tab", () => ({ DraftsTab: () => <p data-testid="drafts-tab" /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.

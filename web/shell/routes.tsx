@@ -44,6 +44,8 @@ const bloggerDiscoveryPage = lazyPage(async () => (await import("../research/blo
 const onboardingPage = lazyPage(async () => (await import("../onboarding/onboarding-profile")).OnboardingProfile);
 const researchLayout = lazyPage(async () => (await import("../research/layout/research-layout")).ResearchLayout);
 const keywordSuggestPage = lazyPage(async () => (await import("../research/keywords/keyword-suggest-tab")).KeywordSuggestTab);
+const dashboardLayout = lazyPage(async () => (await import("../dashboard/dashboard-layout")).DashboardLayout);
+const myNotesPage = lazyPage(async () => (await import("../dashboard/notes/my-notes-tab")).MyNotesTab);
 const trackReportPage = lazyPage(async () => (await import("../research/report/track-report-page")).TrackReportRoute);
 const settingsPage = lazyPage(async () => (await import("../settings/settings-page")).Settings);
 
@@ -108,10 +110,10 @@ export function AppRoutes() {
           ))}
         </Route>
 
-        <Route path="dashboard" element={pending}>
+        <Route path="dashboard" element={dashboardLayout}>
           <Route index element={redirectTo("notes")} />
           <Route path="today" element={todayWorkbenchPage} />
-          <Route path="notes" element={pending} />
+          <Route path="notes" element={myNotesPage} />
           <Route path="bloggers" element={pending} />
           <Route path="bloggers/matrix" element={pending} />
           <Route path="bloggers/:userId" element={pending} />
