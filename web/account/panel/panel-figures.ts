@@ -69,7 +69,7 @@ export function lastWeek(feeds: BloggerFeed[] | undefined, now: number): { count
 }
 
 /** The account to show: the active one, else the one shown before, else the first. */
-export function pickSelection(accounts: MyAccount[], activeId: string | undefined, previousId: string | undefined): string | undefined {
+export function pickSelection(accounts: readonly MyAccount[], activeId: string | undefined, previousId: string | undefined): string | undefined {
   const listed = (id: string | undefined) => id !== undefined && accounts.some((account) => account.userId === id);
   if (listed(activeId)) return activeId;
   if (listed(previousId)) return previousId;

@@ -3,6 +3,7 @@
 // the radar's notes, the benchmark bloggers and the looked-up bloggers' figures.
 import { useCallback, useEffect, useRef, useState } from "react";
 
+import { pickSelection } from "../../account/panel/panel-figures";
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { useMounted } from "../../lib/use-mounted";
@@ -33,12 +34,8 @@ const FACTS_LIMIT = 50;
 const PROFILE_RELOAD_MS = 5000;
 
 /** The active account when listed, else the previous choice when still listed, else the first. */
-export function pickAccount(accounts: readonly MyAccount[], activeId: string | null | undefined, previousId: string | null): string | null {
-  const listed = (id: string | null | undefined) => typeof id === "string" && accounts.some((account) => account.userId === id);
-  if (listed(activeId)) return activeId as string;
-  if (listed(previousId)) return previousId;
-  return accounts[0]?.userId ?? null;
-}
+export const pickAccount = (accounts: readonly MyAccount[], activeId: string | null | undefined, previousId: string | null): string | null =>
+  pickSelection(accounts, activeId ?? undefined, previousId ?? undefined) ?? null;
 
 /** Newest first by publish time, else by collect time. */
 export const radarOrder = (notes: readonly TrendingItem[]) =>

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import type { EnrichedReferences } from "../../lib/xiaohongshu-api";
 import { isUnsavedId } from "../drafts-panel/draft-actions";
-import { useWorkspaceLayoutStore } from "../workspace-layout-store";
+import { useNotebookReload } from "../use-notebook-reload";
 import { loadBenchmarkReferences } from "./benchmark-actions";
 import { benchmarkEntries, type DraftBenchmarks } from "./benchmark-entries";
 
@@ -53,13 +53,7 @@ export function useDraftBenchmarks(draftId: string | null | undefined) {
     };
   }, [draftId, reload]);
 
-  const reloadSignal = useWorkspaceLayoutStore((state) => state.notebookReloadSignal);
-  const seenSignal = useRef(reloadSignal);
-  useEffect(() => {
-    if (reloadSignal === seenSignal.current) return;
-    seenSignal.current = reloadSignal;
-    void reload();
-  }, [reloadSignal, reload]);
+  useNotebookReload(useCallback(() => void reload(), [reload]));
 
   return { ...view, reload };
 }

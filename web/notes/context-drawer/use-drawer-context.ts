@@ -7,7 +7,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { type EnrichedReferences, listNotebookNotes, type NotebookNote, type NotebookReference } from "../../lib/xiaohongshu-api";
 import { loadBenchmarkReferences } from "../benchmarks/benchmark-actions";
 import { isSavedDraftId } from "../benchmarks/use-draft-benchmarks";
-import { useWorkspaceLayoutStore } from "../workspace-layout-store";
+import { useNotebookReload } from "../use-notebook-reload";
 
 export interface DrawerCounts {
   notes: number;
@@ -66,13 +66,7 @@ export function useDrawerContext(draftId: string, onCountsChange?: (counts: Draw
     };
   }, [draftId, reload]);
 
-  const reloadSignal = useWorkspaceLayoutStore((state) => state.notebookReloadSignal);
-  const seenSignal = useRef(reloadSignal);
-  useEffect(() => {
-    if (reloadSignal === seenSignal.current) return;
-    seenSignal.current = reloadSignal;
-    void reload();
-  }, [reloadSignal, reload]);
+  useNotebookReload(useCallback(() => void reload(), [reload]));
 
   return { ...context, saved, reload };
 }

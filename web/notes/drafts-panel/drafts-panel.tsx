@@ -9,6 +9,7 @@ import type { EditorDraft } from "../editor-draft";
 import { ImmersiveLauncher } from "../immersive/immersive-launcher";
 import { createDraftFromTopic } from "../immersive/launcher-draft";
 import type { TopicItem } from "../topics/topic-item";
+import { useNotebookReload } from "../use-notebook-reload";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { CreationCenter } from "./creation-center";
 import { createDraftActions, isUnsavedId, newUnsavedDraft } from "./draft-actions";
@@ -35,7 +36,6 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
   const selectedRef = useRef<EditorDraft | null>(null);
   const mounted = useRef(true);
   const layoutMode = useWorkspaceLayoutStore((state) => state.layoutMode);
-  const reloadSignal = useWorkspaceLayoutStore((state) => state.notebookReloadSignal);
   const pendingDraftId = useWorkspaceLayoutStore((state) => state.pendingDraftId);
 
   const actions = useMemo(
@@ -88,12 +88,11 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
     if (isActive) void load();
   }, [isActive, load]);
 
-  const seenSignal = useRef(reloadSignal);
-  useEffect(() => {
-    if (reloadSignal === seenSignal.current) return;
-    seenSignal.current = reloadSignal;
-    if (isActive) void load();
-  }, [reloadSignal, isActive, load]);
+  useNotebookReload(
+    useCallback(() => {
+      if (isActive) void load();
+    }, [isActive, load]),
+  );
 
   // A draft asked for while the list is already shown (the canvas keeps the plugin mounted).
   const loadedOnce = useRef(false);
