@@ -91,7 +91,9 @@ export function topNoteRows(rows: readonly NoteRow[], enriched: EnrichedNotes): 
   return rows.map((row, index) => {
     const item = withEnriched(mapTrendingItem(row), enriched);
     const published = row.published_at;
-    return rowOf(item, `${item.noteId ?? ""}:${index}`, number(row.author_fans), typeof published === "string" || typeof published === "number" ? published : undefined);
+    const note = rowOf(item, `${item.noteId ?? ""}:${index}`, number(row.author_fans), typeof published === "string" || typeof published === "number" ? published : undefined);
+    // The library's own stand-in title is not the note's: the table writes its own for none.
+    return typeof row.title === "string" && row.title.trim() !== "" ? note : { ...note, title: "" };
   });
 }
 

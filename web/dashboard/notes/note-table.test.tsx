@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, within } from "@testing-library/rea
 import { afterEach, describe, expect, it } from "vitest";
 
 import { mapTrendingItem } from "../../lib/xiaohongshu-api";
-import type { TableNote } from "./note-rows";
+import { topNoteRows, type TableNote } from "./note-rows";
 import { NoteTable } from "./note-table";
 
 afterEach(cleanup);
@@ -36,6 +36,12 @@ describe("the note table", () => {
       ["1", "", "没粉丝", "200", "100", "40", "12", "3", "—", "12.0%", "40.0%", "—", "—"],
       ["2", "", "没点赞", "8", "0", "0", "2", "—", "—", "—", "—", "—", "—"],
     ]);
+  });
+
+  it("writes 无标题 for a library note that came without a title", () => {
+    const notes = topNoteRows([{ note_id: "n1", title: "" }, { note_id: "n2" }, { note_id: "n3", title: "有标题" }], {});
+    render(<NoteTable label="互动 TOP 20" notes={notes} canSend={false} onOpen={nothing} onSend={nothing} />);
+    expect(rows().map((cells) => cells[2])).toEqual(["无标题", "无标题", "有标题"]);
   });
 
   it("sorts by the clicked column, flipping it on a second click", () => {

@@ -74,4 +74,18 @@ describe("the notes board's data", () => {
     expect((await profileRequests()) - before).toBe(reloads);
     if (!leave) unmount();
   }, 15_000);
+
+  it("lets the reload after enriching skip an account chosen away from, not the chosen one's load", async () => {
+    await seed(A);
+    const { result, unmount } = renderHook(() => useMyNotesData());
+    await waitFor(() => expect(result.current.profile?.nickname).toBe("账号甲"));
+    await act(() => result.current.enrich(mapTrendingItem({ note_id: NOTE, title: "甲的笔记" })));
+    // The other account's profile answers only after the reload for the first one came due.
+    dataService.control.addFault({ route: "GET /v1/user/profile", headerDelayMs: 5800, times: 1 });
+    act(() => result.current.selectAccount(B));
+    await sleep(6500);
+    expect(result.current.profile?.nickname).toBe("账号乙");
+    expect(result.current.profileLoading).toBe(false);
+    unmount();
+  }, 15_000);
 });

@@ -103,6 +103,9 @@ function useAccountProfile(selected: MyAccount | null) {
 
   const load = useCallback(
     async (account: MyAccount, refresh: boolean) => {
+      // A late reload (after enriching) for an account no longer chosen must not cancel the
+      // load of the one that is.
+      if (!mounted.current || selectedId.current !== account.userId) return;
       const ticket = ++latest.current;
       const isCurrent = () => mounted.current && ticket === latest.current && selectedId.current === account.userId;
       setLoading(true);

@@ -14,6 +14,7 @@ import { type EditorDraft, toEditorDraft } from "../editor-draft";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { CanvasEditor, type CanvasEditorProps } from "./canvas-editor";
 import { AUTO_SAVE_SKIPPED } from "./canvas-questions";
+import { createImageReferenceQueue } from "./image-references";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
 vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-build-env"));
@@ -402,6 +403,26 @@ describe("image-task references, against the data service stand-in", () => {
       draft_image_index: 1,
       added_by: "frontend-auto",
     });
+  });
+
+  it("a reconciliation queued before an append leaves the appended picture to the append", async () => {
+    await seed(["a.png"]);
+    useImageGenerationStore.setState({ tasks: new Map([["t1", task("t1", REMOTE_1, "一")], ["t2", task("t2", REMOTE_2, "二")]]) });
+    const queue = createImageReferenceQueue();
+    const [first, second] = [deferred<void>(), deferred<void>()];
+    let images = ["a.png"];
+    void queue.afterAppend("7", REMOTE_1, 1, first.promise);
+    void queue.reconcile(() => ({ draftId: "7", images }));
+    const done = queue.afterAppend("7", REMOTE_2, 2, second.promise);
+    images = ["a.png", REMOTE_1, REMOTE_2];
+    second.resolve();
+    first.resolve();
+    await done;
+    const posts = await service.control.requests({ method: "POST", path: "/v1/drafts/7/references" });
+    expect(posts.map((entry) => entry.body)).toMatchObject([
+      { ref_id: "t1", added_by: "frontend-auto" },
+      { ref_id: "t2", added_by: "frontend-auto" },
+    ]);
   });
 
   it.each([

@@ -54,6 +54,14 @@ export interface ReconcileTarget {
 export function createImageReferenceQueue() {
   let chain: Promise<void> = Promise.resolve();
   let reconcileQueued = false;
+  // Pictures whose append still owes its own reference; a reconciliation that runs first (it may
+  // have been queued before the append) leaves them to it.
+  const appending = new Map<string, number>();
+  const hold = (address: string, by: 1 | -1) => {
+    const left = (appending.get(address) ?? 0) + by;
+    if (left > 0) appending.set(address, left);
+    else appending.delete(address);
+  };
 
   const enqueue = (job: () => Promise<void>) => {
     chain = chain.then(job, job);
@@ -63,6 +71,8 @@ export function createImageReferenceQueue() {
   return {
     /** After `saved` settles: bind the task behind an appended picture and reference it. */
     afterAppend(draftId: string, address: string, imageIndex: number, saved: Promise<unknown>): Promise<void> {
+      const held = unwrapProxiedImageUrl(address);
+      hold(held, 1);
       return enqueue(async () => {
         await saved.catch(() => undefined);
         try {
@@ -72,6 +82,8 @@ export function createImageReferenceQueue() {
           await added(draftId, imageTaskReference(task, imageIndex, "frontend-auto"));
         } catch (error) {
           console.warn("[CanvasEditor] auto-attach/add-ref failed (non-fatal):", error);
+        } finally {
+          hold(held, -1);
         }
       });
     },
@@ -95,7 +107,7 @@ export function createImageReferenceQueue() {
           if (!listing.success) throw new Error(listing.message);
           const referenced = new Set(listing.data.filter((ref) => ref.ref_kind === "image-task").map((ref) => String(ref.ref_id)));
           for (const [index, task] of matches.entries()) {
-            if (!task || referenced.has(task.id)) continue;
+            if (!task || referenced.has(task.id) || appending.has(unwrapProxiedImageUrl(now.images[index]!))) continue;
             if (boundElsewhere(task, now.draftId)) {
               try {
                 await bindImageTaskToDraft(task.id, cloudDraftId(now.draftId));

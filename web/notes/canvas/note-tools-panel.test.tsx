@@ -51,6 +51,16 @@ describe("the shelf", () => {
     expect(selectedTab()).toBe(tab);
   });
 
+  it.each([
+    ["another draft starts over on its first tab", "8", "AI 笔记"],
+    ["an unsaved draft the service just stored keeps its tab", "new-1", "选题"],
+  ])("%s", (_case, from, tab) => {
+    const { rerender } = render(<NoteToolsPanel {...props({ draftId: from, charCount: 5 })} />);
+    fireEvent.click(screen.getByRole("tab", { name: "选题" }));
+    rerender(<NoteToolsPanel {...props({ draftId: "7", charCount: 5 })} />);
+    expect(selectedTab()).toBe(tab);
+  });
+
   it("lists the pre-flight checks with their figures and tones", () => {
     render(<NoteToolsPanel {...props({ charCount: 900, charCheckOk: true, tagCount: 2, imageCount: 0 })} />);
     fireEvent.click(screen.getByRole("tab", { name: "选题" }));

@@ -9,6 +9,7 @@ import { cn } from "../../ui/cn";
 import { DraftBenchmarksPanel } from "../benchmarks/draft-benchmarks-panel";
 import { ContextDrawer } from "../context-drawer/context-drawer";
 import type { DrawerCounts } from "../context-drawer/use-drawer-context";
+import { isUnsavedId } from "../drafts-panel/draft-actions";
 import { NotebookSection } from "../notebook-atoms/notebook-section";
 import { StatValue } from "../notebook-atoms/stat-value";
 
@@ -137,12 +138,15 @@ export function NoteToolsPanel(props: NoteToolsPanelProps) {
   const [counts, setCounts] = useState<DrawerCounts | null>(null);
 
   // Another draft starts over on its own first tab; the body's length at that moment decides it.
+  // An unsaved draft that the service has just stored is the same draft and keeps its tab.
   const charCountNow = useRef(charCount);
   charCountNow.current = charCount;
   const seenDraft = useRef(draftId);
   useEffect(() => {
     if (seenDraft.current === draftId) return;
+    const stored = isUnsavedId(seenDraft.current);
     seenDraft.current = draftId;
+    if (stored) return;
     const first = firstTab(charCountNow.current);
     setTab(first);
     setShown(new Set([first]));
