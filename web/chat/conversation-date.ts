@@ -20,15 +20,18 @@ function timeOfField(value: unknown): number | undefined {
   return undefined;
 }
 
-// Milliseconds since the epoch, or undefined when nothing gives a usable time.
-export function conversationTime(image: ImageRecord): number | undefined {
-  const fromId = timeInId(image.imageId);
-  if (fromId !== undefined) return fromId;
+// The first usable time among the record's own time fields, in milliseconds since the epoch.
+export function recordTime(image: ImageRecord): number | undefined {
   for (const field of TIME_FIELDS) {
     const time = timeOfField(image[field]);
     if (time !== undefined) return time;
   }
   return undefined;
+}
+
+// Milliseconds since the epoch, or undefined when nothing gives a usable time.
+export function conversationTime(image: ImageRecord): number | undefined {
+  return timeInId(image.imageId) ?? recordTime(image);
 }
 
 // Month and day in the reader's local form; empty when the conversation has no usable time.

@@ -114,12 +114,13 @@ describe("the topic ranking", () => {
     expect(await service.control.requests({ method: "DELETE", path: "/v1/selection-topics/5" })).toHaveLength(1);
   });
 
-  it("a refused delete keeps the topic and says so", async () => {
+  it("a refused delete keeps the topic and alerts the service's message", async () => {
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
     service.control.addFault({ route: "DELETE /v1/selection-topics/3", status: 200, envelope: { success: false, message: "选题被锁定" } });
     show();
     await waitFor(() => expect(shownTopics()[0]).toBe("st-3"));
     fireEvent.click(screen.getByRole("button", { name: "删除选题选题 3" }));
-    await waitFor(() => expect(dialogs.toasts.map((toast) => toast.message)).toEqual(["选题被锁定"]));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("选题被锁定"));
     expect(shownTopics()[0]).toBe("st-3");
   });
 

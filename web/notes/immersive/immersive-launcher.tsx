@@ -4,7 +4,7 @@ import { FilePlus2, Loader2, Trash2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
 import { errorText } from "../../lib/error-text";
-import { confirmDialog, toast } from "../../lib/dialogs";
+import { confirmDialog } from "../../lib/dialogs";
 import { createTagLogger } from "../../lib/tag-logger";
 import { deleteSelectionTopic, listSelectionTopics } from "../../lib/xiaohongshu-api";
 import { cn } from "../../ui/cn";
@@ -48,7 +48,7 @@ function SectionHead({ title, english, hint, count }: { title: string; english: 
       <div className="min-w-0 flex-1">
         <h3 className="flex items-baseline gap-1.5 text-sm font-semibold text-[#1F2329]">
           {title}
-          <span className="text-[11px] font-normal uppercase tracking-wide text-muted-foreground">{english}</span>
+          <span className="text-[11px] font-normal tracking-wide text-muted-foreground">{english}</span>
         </h3>
         {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
       </div>
@@ -185,7 +185,7 @@ export function ImmersiveLauncher({ drafts, onSelectDraft, onCreateDraftFromTopi
       remove(topic.id);
     } catch (error) {
       log.error("delete topic failed:", error);
-      toast.error(errorText(error) || "删除失败, 请重试");
+      window.alert(errorText(error) || "删除失败, 请重试");
     }
   };
 

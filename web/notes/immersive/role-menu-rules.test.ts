@@ -57,10 +57,12 @@ describe("thread names and ages", () => {
     const records = new Map<string, ImageRecord>([
       ["a", { imageId: "a", description: "第一条", updatedAt: now - 120_000 }],
       ["b", { imageId: "b", updatedAt: new Date(now - 30_000).toISOString() }],
+      ["c", { imageId: "c", updateTime: now - 3 * 3_600_000, createdAt: now - 86_400_000 }],
     ]);
-    const slot = { threads: ["a", "b", "gone"], activeThreadId: "a" };
+    const slot = { threads: ["a", "b", "c", "gone"], activeThreadId: "a" };
     expect(threadRows(slot, records, true, now)).toEqual([
-      { id: "gone", name: "对话 3", age: null, active: false },
+      { id: "gone", name: "对话 4", age: null, active: false },
+      { id: "c", name: "对话 3", age: "3 小时前", active: false },
       { id: "b", name: "对话 2", age: "刚刚", active: false },
       { id: "a", name: "第一条", age: "2 分钟前", active: true },
     ]);

@@ -1,6 +1,7 @@
 // What the immersive pane's role menu offers and how it names things: the agents on offer, the
 // thread names and ages, and the labels of the role button.
 import type { ImageRecord } from "../../agent-client/types";
+import { recordTime } from "../../chat/conversation-date";
 import type { AgentRole, RoleId } from "../../roles/types";
 import type { AgentThreads } from "../draft-brief";
 import { ageText, DAY } from "./age-text";
@@ -40,13 +41,10 @@ export function threadAge(at: number, now: number): string {
   return `${date.getMonth() + 1}月${date.getDate()}日`;
 }
 
-// The session's last change, else its creation; null when the record has neither as a time.
+// The session's last change, else its creation, as the record's time fields give it; null
+// when none of them holds a time.
 export function threadTime(record: ImageRecord | undefined): number | null {
-  for (const value of [record?.updatedAt, record?.createdAt]) {
-    const time = typeof value === "number" ? value : typeof value === "string" ? Date.parse(value) : Number.NaN;
-    if (Number.isFinite(time)) return time;
-  }
-  return null;
+  return (record && recordTime(record)) ?? null;
 }
 
 export interface ThreadRow {

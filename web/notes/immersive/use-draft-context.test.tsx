@@ -47,6 +47,18 @@ describe("the draft's context", () => {
     expect(text).not.toContain("OPENING-CONTEXT");
   });
 
+  it("another draft lists none of the first draft's covers, only its own once they arrive", async () => {
+    const { result, rerender } = render("42");
+    await waitFor(() => expect(useImageGenerationStore.getState().immersiveImageCache.size).toBe(2));
+    let answer: (value: unknown) => void = () => {};
+    api.listNotebookReferences.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+    rerender({ draftId: "43" });
+    expect(result.current.prepareMessage("你好", false).content).not.toContain("https://x/b.jpg");
+    await act(async () => answer(references("https://x/c.jpg")));
+    await waitFor(() => expect(result.current.prepareMessage("你好", false).content).toContain("https://x/c.jpg"));
+    expect(result.current.prepareMessage("你好", false).content).not.toContain("https://x/b.jpg");
+  });
+
   it("the dirty flag goes only with a message the server took, and with a new draft", () => {
     const { result, rerender } = render("42");
     act(() => useWorkspaceLayoutStore.getState().markDraftDirtyForAI());

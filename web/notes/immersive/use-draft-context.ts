@@ -20,23 +20,21 @@ const log = createTagLogger("Immersive");
 
 const NO_COVERS: string[] = [];
 
+// The covers belong to the draft they were loaded for: another draft has none until its own arrive.
 function useBenchmarkCovers(draftId: string | null): string[] {
   const reloadSignal = useWorkspaceLayoutStore((state) => state.notebookReloadSignal);
-  const [covers, setCovers] = useState<string[]>(NO_COVERS);
+  const [shown, setShown] = useState<{ draftId: string | null; covers: string[] }>({ draftId: null, covers: NO_COVERS });
   useEffect(() => {
-    if (draftId === null) {
-      setCovers(NO_COVERS);
-      return;
-    }
+    if (draftId === null) return;
     let current = true;
     loadBenchmarkCovers(draftId)
-      .then((loaded) => current && setCovers((shown) => (sameList(shown, loaded) ? shown : loaded)))
+      .then((covers) => current && setShown((before) => (before.draftId === draftId && sameList(before.covers, covers) ? before : { draftId, covers })))
       .catch((error: unknown) => log.error("load benchmark cover urls failed:", error));
     return () => {
       current = false;
     };
   }, [draftId, reloadSignal]);
-  return covers;
+  return shown.draftId === draftId ? shown.covers : NO_COVERS;
 }
 
 function usePreheat(addresses: readonly string[]) {
