@@ -160,6 +160,7 @@ describe("track reports in Chromium", { timeout: 300_000 }, () => {
     const syncs = (await dataService.control.requests({ method: "POST", path: "/v1/track/reports/" })).filter((entry) => entry.path.endsWith("/sync"));
     assert.equal(syncs.length, 1);
     await history().getByText("已同步").waitFor();
+    await saveScreenshot(page(), "track-report-saved");
 
     await report().getByRole("button", { name: "沉淀选题" }).click();
     const dialog = page().getByRole("dialog", { name: "沉淀选题到选题中心" });
@@ -196,6 +197,7 @@ describe("track reports in Chromium", { timeout: 300_000 }, () => {
     await side().getByRole("button", { name: "取消生成" }).click();
     const alert = page().getByRole("alert");
     await alert.getByText("已取消分析").waitFor();
+    await saveScreenshot(page(), "track-report-cancelled");
     await eventually("the request cancelled", async () => (await cancels()) === 1);
     await side().getByRole("button", { name: "生成赛道报告" }).waitFor();
 

@@ -42,6 +42,8 @@ describe("plan badge", () => {
     ["monthly", "月度版"],
     ["total", "累计版"],
     ["trial", "内测版"],
+    ["", "内测版"],
+    ["toString", "内测版"],
     [undefined, "内测版"],
   ])("%s is %s", (quotaType, label) => {
     expect(planLabel(quotaType)).toBe(label);

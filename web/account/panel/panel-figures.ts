@@ -8,7 +8,7 @@ import type { AccountSyncConfig, BloggerFeed } from "../../lib/xiaohongshu-api";
 const PLAN_LABELS: Record<string, string> = { unlimited: "无限版", monthly: "月度版", total: "累计版" };
 
 export function planLabel(quotaType: QuotaInfo["quotaType"]): string {
-  return (quotaType && PLAN_LABELS[quotaType]) ?? "内测版";
+  return quotaType && Object.hasOwn(PLAN_LABELS, quotaType) ? PLAN_LABELS[quotaType]! : "内测版";
 }
 
 // Amounts arrive as numbers or numeric texts; anything else is no number at all.
