@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
-import { openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
+import { MCP_STOPPED, openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
 import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 
 const ME = "5f0000000000000000000001";
@@ -72,8 +72,10 @@ describe("the operations pages in Chromium", { timeout: 300_000 }, () => {
   });
   afterEach(() => app?.close());
 
+  // The dashboard's pages show once the data service runs.
   async function open(path) {
-    app = await openSignedIn(harness, path);
+    const answers = path.startsWith("/dashboard/") ? { get_mcp_status: { value: { ...MCP_STOPPED, running: true } } } : {};
+    app = await openSignedIn(harness, path, { answers });
     await app.page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: harness.origin });
     return app;
   }
