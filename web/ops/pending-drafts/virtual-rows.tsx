@@ -2,7 +2,7 @@
 // the same height, so rows are placed by their index and never measured, and each is laid out
 // and painted on its own: a row coming into view leaves the others be.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useRef, type ReactNode } from "react";
+import { useCallback, useRef, type ReactNode } from "react";
 
 import { ScrollArea } from "../../ui/scroll-area";
 
@@ -21,13 +21,12 @@ export interface VirtualRowsProps<T> {
 
 export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, testId }: VirtualRowsProps<T>) {
   const scrollRef = useRef<HTMLDivElement>(null);
-  const virtualizer = useVirtualizer({
-    count: items.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => rowHeight,
-    overscan: OVERSCAN,
-    getItemKey: (index) => keyOf(items[index]!),
-  });
+  // Options that stay the same from one render to the next: the virtualizer works out every row's
+  // place again whenever the key or size function changes, a walk over all the rows on each scroll.
+  const getScrollElement = useCallback(() => scrollRef.current, []);
+  const estimateSize = useCallback(() => rowHeight, [rowHeight]);
+  const getItemKey = useCallback((index: number) => keyOf(items[index]!), [items, keyOf]);
+  const virtualizer = useVirtualizer({ count: items.length, getScrollElement, estimateSize, overscan: OVERSCAN, getItemKey });
 
   return (
     // An opaque scroller is scrolled by the compositor; a transparent one is painted again each frame.
