@@ -3,12 +3,14 @@
 // scheme, the bridge stand-in in every page, and the fake memory service on its fixed port.
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdir, mkdtemp, readFile, rm, stat } from "node:fs/promises";
+import { createHash } from "node:crypto";
+import { cp, mkdir, mkdtemp, readdir, readFile, rename, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { basename, extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { gzipSync } from "node:zlib";
 
 import { startCloudBackend } from "../../fakes/cloud-backend.mjs";
 import { startMemoryService } from "../../fakes/memory-service.mjs";
@@ -60,15 +62,78 @@ function run(command, args, options) {
   });
 }
 
+// Stand-ins for the origins while the page is built once: each harness copies that build and
+// writes its own origins in, since every run's fake cloud listens on a port of its own.
+const CLOUD_PLACEHOLDER = "http://cloud.page-build.invalid";
+const IMAGE_PROXY_PLACEHOLDER = "http://image-proxy.page-build.invalid";
+const BUILD_CACHE = join(tmpdir(), "tolvane-browser-page-builds");
+const SKIPPED_IN_KEY = new Set(["node_modules", "build", "dist"]);
+
+// What a build depends on: every file of the page (name, size, time), the packages, and the
+// environment the build reads.
+async function buildKey(imageProxyOrigin) {
+  const hash = createHash("sha256");
+  const walk = async (folder) => {
+    const entries = (await readdir(folder, { withFileTypes: true })).sort((a, b) => a.name.localeCompare(b.name));
+    for (const entry of entries) {
+      const path = join(folder, entry.name);
+      if (entry.isDirectory()) {
+        if (!SKIPPED_IN_KEY.has(entry.name)) await walk(path);
+      } else if (entry.isFile()) {
+        const info = await stat(path);
+        hash.update(`${path}\0${info.size}\0${info.mtimeMs}\n`);
+      }
+    }
+  };
+  await walk(webDir);
+  const lock = await stat(join(webDir, "node_modules", ".package-lock.json")).catch(() => null);
+  hash.update(`packages ${lock?.mtimeMs ?? 0}\n`);
+  const environment = Object.entries(process.env).filter(([name]) => name.startsWith("TOLVANE_IMAGE_"));
+  hash.update(JSON.stringify([imageProxyOrigin ?? null, environment.sort()]));
+  return hash.digest("hex").slice(0, 24);
+}
+
+async function freshBuild(imageProxyOrigin) {
+  const key = await buildKey(imageProxyOrigin);
+  const cached = join(BUILD_CACHE, key);
+  if (existsSync(join(cached, "index.html"))) return cached;
+  await mkdir(BUILD_CACHE, { recursive: true });
+  const building = await mkdtemp(join(BUILD_CACHE, "building-"));
+  try {
+    const env = { ...process.env, TOLVANE_CLOUD_ORIGIN: CLOUD_PLACEHOLDER };
+    if (imageProxyOrigin) env.TOLVANE_IMAGE_PROXY_ORIGIN = IMAGE_PROXY_PLACEHOLDER;
+    await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", building, "--emptyOutDir", "--logLevel", "warn"], {
+      cwd: webDir,
+      env,
+    });
+    // Another run may have finished the same build meanwhile; either copy will do.
+    await rename(building, cached).catch(() => rm(building, { recursive: true, force: true }));
+  } catch (error) {
+    await rm(building, { recursive: true, force: true });
+    throw error;
+  }
+  // Builds of older trees are of no more use.
+  for (const entry of await readdir(BUILD_CACHE)) {
+    if (entry !== key && !entry.startsWith("building-")) await rm(join(BUILD_CACHE, entry), { recursive: true, force: true });
+  }
+  return cached;
+}
+
 // Without `imageProxyOrigin` the page keeps the build's own image proxy (the environment's or
 // the production one).
 async function buildPage(outDir, cloudOrigin, imageProxyOrigin) {
-  const env = { ...process.env, TOLVANE_CLOUD_ORIGIN: cloudOrigin };
-  if (imageProxyOrigin) env.TOLVANE_IMAGE_PROXY_ORIGIN = imageProxyOrigin;
-  await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", outDir, "--emptyOutDir", "--logLevel", "warn"], {
-    cwd: webDir,
-    env,
-  });
+  const built = await freshBuild(imageProxyOrigin);
+  await cp(built, outDir, { recursive: true });
+  for (const entry of await readdir(outDir, { recursive: true, withFileTypes: true })) {
+    if (!entry.isFile() || ![".js", ".html", ".css"].includes(extname(entry.name))) continue;
+    const path = join(entry.parentPath ?? entry.path, entry.name);
+    const text = await readFile(path, "utf8");
+    if (!text.includes(CLOUD_PLACEHOLDER) && !text.includes(IMAGE_PROXY_PLACEHOLDER)) continue;
+    const written = text.replaceAll(CLOUD_PLACEHOLDER, cloudOrigin).replaceAll(IMAGE_PROXY_PLACEHOLDER, imageProxyOrigin ?? "");
+    await writeFile(path, written);
+    // A compressed copy beside it would still hold the stand-ins.
+    if (existsSync(`${path}.gz`)) await writeFile(`${path}.gz`, gzipSync(written));
+  }
 }
 
 // The page a fixture runs in when it brings none of its own: its main.tsx in an empty root, under
