@@ -22,7 +22,7 @@ const TABS = [
 ] as const;
 
 /** The tab of a path under /dashboard: its second segment, the notes board by default. */
-export function activeTab(pathname: string): string {
+function activeTab(pathname: string): string {
   const segment = pathname.split("/").filter(Boolean)[1];
   return TABS.some((tab) => tab.segment === segment) ? (segment as string) : "notes";
 }
@@ -39,7 +39,7 @@ function ServiceStopped({ starting, error, onStart }: { starting: boolean; error
 }
 
 export function DashboardLayout() {
-  const { status, error, isStarting, setIsStarting, startMcp, stats } = useDashboardService();
+  const { status, error, isStarting, start, stats } = useDashboardService();
   const { agents, createImage, setPendingNoteRef, setCurrentImageId } = useMainContext();
   const navigate = useNavigate();
   const { pathname } = useLocation();
@@ -54,11 +54,6 @@ export function DashboardLayout() {
     [agents, createImage, setPendingNoteRef, setCurrentImageId, navigate],
   );
   const outlet = useMemo<DashboardOutletContext>(() => ({ agents, onSendToAgent }), [agents, onSendToAgent]);
-
-  const start = () => {
-    setIsStarting(true);
-    void startMcp().finally(() => setIsStarting(false));
-  };
 
   if (!status.running) return <ServiceStopped starting={isStarting} error={error} onStart={start} />;
 

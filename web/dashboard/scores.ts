@@ -23,7 +23,7 @@ export const commentDensity = (comments: Count, likes: Count) => (count(likes) >
 /** Collects per like; 0 without likes. */
 export const collectDensity = (collects: Count, likes: Count) => (count(likes) > 0 ? count(collects) / count(likes) : 0);
 
-export const HOT_CES = 2000;
+const HOT_CES = 2000;
 export const isHot = (ces: number) => ces >= HOT_CES;
 
 /** Where a table cell is highlighted. */
@@ -80,7 +80,7 @@ export interface ScoredNote {
 
 export const noteCes = (note: ScoredNote) => cesScore(note.likes, note.collects, note.comments, note.shares);
 
-export const SORT_FIELDS = ["ces", "likes", "collects", "comments", "shares", "fan_rate", "comment_density", "collect_density", "published_at"] as const;
+const SORT_FIELDS = ["ces", "likes", "collects", "comments", "shares", "fan_rate", "comment_density", "collect_density", "published_at"] as const;
 export type SortField = (typeof SORT_FIELDS)[number];
 export type SortOrder = "asc" | "desc";
 

@@ -1,6 +1,6 @@
 // The dashboard's hold on the local data service: it starts a stopped service once per visit
 // (never again on its own) and, whenever the service runs, reads the library's counts.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
 import { useMounted } from "../lib/use-mounted";
 import { fetchStats, type LibraryStats } from "../lib/xiaohongshu-api";
@@ -15,14 +15,18 @@ export function useDashboardService() {
   const triedStart = useRef(false);
   const mounted = useMounted();
 
-  // Only the first render decides; later changes of the status never start it again.
-  useEffect(() => {
-    if (triedStart.current || status.running) return;
-    triedStart.current = true;
+  const start = useCallback(() => {
     setIsStarting(true);
     void startMcp().finally(() => {
       if (mounted.current) setIsStarting(false);
     });
+  }, [startMcp, mounted]);
+
+  // Only the first render decides; later changes of the status never start it again.
+  useEffect(() => {
+    if (triedStart.current || status.running) return;
+    triedStart.current = true;
+    start();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
@@ -40,5 +44,5 @@ export function useDashboardService() {
     };
   }, [status.running]);
 
-  return { status, error, isStarting, setIsStarting, startMcp, stats };
+  return { status, error, isStarting, start, stats };
 }

@@ -78,8 +78,9 @@ export function ChatMessages(props: ChatMessagesProps) {
         ]
       : settled;
 
+  const emptyState = props.hideEmptyState ? null : props.emptyState;
   return (
-    <MessagePane className="min-h-0 flex-1" {...(props.emptyState && { emptyState: props.emptyState })} {...(props.hideEmptyState && { emptyState: null })}>
+    <MessagePane className="min-h-0 flex-1" {...(emptyState !== undefined && { emptyState })}>
       {items}
     </MessagePane>
   );

@@ -21,7 +21,7 @@ const FEED_LIMIT = 5;
 
 export const BRIEFS_CHANGED_EVENT = "queried-users-changed";
 
-export function bloggerBrief(user: QueriedUser, keywords: readonly string[]): BloggerBrief {
+function bloggerBrief(user: QueriedUser, keywords: readonly string[]): BloggerBrief {
   return {
     userId: user.user_id,
     nickname: user.nickname ?? "",

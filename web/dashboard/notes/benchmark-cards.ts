@@ -6,7 +6,7 @@ import { benchmarkAge, daysSince, STALE_PROFILE_DAYS } from "../ages";
 import { formatCount, formatTimes } from "../scores";
 import type { BloggerFacts } from "./use-my-notes-data";
 
-export const SOURCE_LABELS: Readonly<Record<BenchmarkSource, string>> = {
+const SOURCE_LABELS: Readonly<Record<BenchmarkSource, string>> = {
   manual: "手动",
   "blogger-analysis": "分析页",
   "topic-inherit": "选题继承",

@@ -14,7 +14,7 @@ const itemCes = (note: TrendingItem) => cesScore(note.likes, note.collects, note
 export const radarNotes = (notes: readonly TrendingItem[]) => notes.filter((note) => isHot(itemCes(note))).slice(0, RADAR_LIMIT);
 
 /** The publish age, else "采于 " and the collect age. */
-export const radarTime = (note: TrendingItem, now: number) =>
+const radarTime = (note: TrendingItem, now: number) =>
   note.publishedAt ? radarAge(note.publishedAt, now) : `采于 ${radarAge(note.createdAt, now)}`;
 
 export function HotRadar({ notes, onOpen }: { notes: readonly TrendingItem[]; onOpen: (note: TrendingItem) => void }) {

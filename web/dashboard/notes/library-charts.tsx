@@ -16,7 +16,7 @@ const TAG_LIMIT = 15;
 const BAR_COLOUR = "#8b5cf6";
 const PIE_COLOURS = ["#ec4899", "#3b82f6"];
 
-export function contentTypeOption(distribution: TrendingAnalytics["content_type_distribution"] | undefined) {
+function contentTypeOption(distribution: TrendingAnalytics["content_type_distribution"] | undefined) {
   return {
     color: PIE_COLOURS,
     tooltip: { trigger: "item" },
@@ -36,7 +36,7 @@ export function contentTypeOption(distribution: TrendingAnalytics["content_type_
   };
 }
 
-export function topTagsOption(tags: TrendingAnalytics["top_tags"] | undefined) {
+function topTagsOption(tags: TrendingAnalytics["top_tags"] | undefined) {
   const top = (tags ?? []).slice(0, TAG_LIMIT);
   return {
     tooltip: { trigger: "axis" },

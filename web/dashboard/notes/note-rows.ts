@@ -49,7 +49,7 @@ function rowOf(item: TrendingItem, key: string, fans: number, publishedAt: strin
 }
 
 /** One feed of a profile as a library note. */
-export function feedItem(feed: BloggerFeed, profile: BloggerProfileData): TrendingItem {
+function feedItem(feed: BloggerFeed, profile: BloggerProfileData): TrendingItem {
   const noteId = feed.noteId || feed.id || "";
   const published = publishedTime(feed.publishedAt);
   const item: TrendingItem = {

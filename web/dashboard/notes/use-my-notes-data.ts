@@ -38,7 +38,7 @@ export const pickAccount = (accounts: readonly MyAccount[], activeId: string | n
   pickSelection(accounts, activeId ?? undefined, previousId ?? undefined) ?? null;
 
 /** Newest first by publish time, else by collect time. */
-export const radarOrder = (notes: readonly TrendingItem[]) =>
+const radarOrder = (notes: readonly TrendingItem[]) =>
   [...notes].sort((a, b) => (b.publishedAt ?? b.createdAt) - (a.publishedAt ?? a.createdAt));
 
 // One read into one piece of state, dropped once the board is gone.

@@ -48,7 +48,7 @@ export function NoteEditor({ title, body, tags, images, onTitleChange, onBodyCha
           <span>违禁词检测待接入</span>
           <span data-testid="title-counter" className={cn(title.length > TITLE_LIMIT && "text-warning")}>
             <span>{title.length}</span>
-            <span> / 20 字</span>
+            <span> / {TITLE_LIMIT} 字</span>
           </span>
         </div>
       </div>

@@ -12,6 +12,7 @@ import type { DrawerCounts } from "../context-drawer/use-drawer-context";
 import { isUnsavedId } from "../drafts-panel/draft-actions";
 import { NotebookSection } from "../notebook-atoms/notebook-section";
 import { StatValue } from "../notebook-atoms/stat-value";
+import { useSteadyList } from "./use-steady-list";
 
 /** The topic the draft was made from, as its metadata keeps it. */
 export type NoteTopic = NonNullable<DraftMetadata["topic"]>;
@@ -55,13 +56,6 @@ const KEYWORDS_SHOWN = 8;
 
 const MemoContextDrawer = memo(ContextDrawer);
 const MemoBenchmarksPanel = memo(DraftBenchmarksPanel);
-
-// The same list as before while its items are the same, so memoised children keep their props.
-function useSteadyList(list: string[]): string[] {
-  const kept = useRef(list);
-  if (kept.current.length !== list.length || kept.current.some((item, index) => item !== list[index])) kept.current = list;
-  return kept.current;
-}
 
 function TopicTab({ topic, keywords, rationale, ...figures }: NoteToolsPanelProps) {
   const reason = topic?.reason?.trim() ?? "";

@@ -1,7 +1,6 @@
 // A draft shown as a notebook: what it grew from (research), the draft itself and, once published,
 // how it did. Groups can be hidden; the draft group is the note editor.
 import { BarChart3, BookOpen, NotebookPen } from "lucide-react";
-import { useMemo } from "react";
 
 import { cn } from "../../ui/cn";
 import type { Notebook, NotebookBlock } from "../notebook";
@@ -10,6 +9,7 @@ import { LevelBadge } from "../notebook-atoms/level-badge";
 import { NotebookSection } from "../notebook-atoms/notebook-section";
 import { StatValue } from "../notebook-atoms/stat-value";
 import { NoteEditor, type NoteEditorProps } from "./note-editor";
+import { useSteadyList } from "./use-steady-list";
 
 export type NotebookGroup = "research" | "draft" | "result";
 
@@ -36,13 +36,6 @@ export interface NotebookViewProps extends NotebookViewCallbacks {
 
 const NO_TAGS: string[] = [];
 
-// The same list object for the same items, so the editor's memoised parts are not redrawn.
-function useStableList(list: string[]): string[] {
-  const key = list.join("\0");
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  return useMemo(() => list, [key]);
-}
-
 export function NotebookView({ notebook, readOnly = false, showHeader = true, compact = false, hideGroups = [], ...callbacks }: NotebookViewProps) {
   const shown = (group: NotebookGroup) => !hideGroups.includes(group);
   const blocks = notebook.blocks;
@@ -59,8 +52,8 @@ export function NotebookView({ notebook, readOnly = false, showHeader = true, co
     else if (block.kind === "draft-tags") tags = block.data.tags;
     else if (block.kind === "media-image") urls.push(block.data.url);
   }
-  const images = useStableList(urls);
-  const stableTags = useStableList(tags);
+  const images = useSteadyList(urls);
+  const stableTags = useSteadyList(tags);
 
   return (
     <div className={cn("flex flex-col", compact ? "gap-3" : "gap-5")}>

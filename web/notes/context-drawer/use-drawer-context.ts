@@ -32,9 +32,23 @@ async function loadMemos(draftId: string): Promise<NotebookNote[]> {
   }
 }
 
-export async function loadDrawerContext(draftId: string): Promise<Omit<DrawerContext, "loading">> {
+async function readDrawerContext(draftId: string): Promise<Omit<DrawerContext, "loading">> {
   const [memos, listing] = await Promise.all([loadMemos(draftId), loadBenchmarkReferences(draftId)]);
   return { memos, references: listing?.references ?? [], enriched: listing?.enriched ?? {} };
+}
+
+// The shelf's two drawers (memos, references) ask for the same draft in the same moment: on a
+// change of draft and on every reload signal. Asks made before the current task ends share one
+// read; a later ask (after the user's own change) reads afresh.
+const sharedReads = new Map<string, Promise<Omit<DrawerContext, "loading">>>();
+
+function loadDrawerContext(draftId: string): Promise<Omit<DrawerContext, "loading">> {
+  const shared = sharedReads.get(draftId);
+  if (shared) return shared;
+  const read = readDrawerContext(draftId);
+  sharedReads.set(draftId, read);
+  queueMicrotask(() => sharedReads.delete(draftId));
+  return read;
 }
 
 export function useDrawerContext(draftId: string, onCountsChange?: (counts: DrawerCounts) => void) {

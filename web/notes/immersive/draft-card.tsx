@@ -23,6 +23,21 @@ export function HashChips({ shown, more, children }: { shown: readonly string[];
   );
 }
 
+// The delete button in a card's top right corner, shown while the card is hovered or focused.
+export function CornerDeleteButton({ title, label, onClick }: { title: string; label: string; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={label}
+      onClick={onClick}
+      className="absolute right-1.5 top-1.5 flex size-6 cursor-pointer items-center justify-center rounded text-muted-foreground opacity-0 hover:bg-danger/10 hover:text-danger focus-visible:opacity-100 group-hover:opacity-100"
+    >
+      <Trash2 className="size-3.5" aria-hidden />
+    </button>
+  );
+}
+
 export interface DraftCardProps {
   draft: EditorDraft;
   now: number;
@@ -70,15 +85,7 @@ export function DraftCard({ draft, now, onSelect, onDelete }: DraftCardProps) {
           </HashChips>
         </span>
       </button>
-      <button
-        type="button"
-        title="删除草稿"
-        aria-label={`删除${title}`}
-        onClick={() => void remove()}
-        className="absolute right-1.5 top-1.5 flex size-6 cursor-pointer items-center justify-center rounded text-muted-foreground opacity-0 hover:bg-danger/10 hover:text-danger focus-visible:opacity-100 group-hover:opacity-100"
-      >
-        <Trash2 className="size-3.5" aria-hidden />
-      </button>
+      <CornerDeleteButton title="删除草稿" label={`删除${title}`} onClick={() => void remove()} />
     </li>
   );
 }

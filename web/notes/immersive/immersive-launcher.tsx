@@ -1,6 +1,6 @@
 // What the drafts plugin shows in the canvas layout while no draft is open: the stored topics
 // ranked to start a draft from, the user's drafts, and a blank start.
-import { FilePlus2, Loader2, Trash2 } from "lucide-react";
+import { FilePlus2, Loader2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
 import { errorText } from "../../lib/error-text";
@@ -13,7 +13,7 @@ import { topicFromSelectionRecord } from "../topics/stored-topics";
 import type { TopicItem } from "../topics/topic-item";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { ageText } from "./age-text";
-import { DraftCard, HashChips } from "./draft-card";
+import { CornerDeleteButton, DraftCard, HashChips } from "./draft-card";
 import { clampPage, draftsNewestFirst, DRAFTS_STEP, firstOf, KEYWORDS_SHOWN, pageCount, rankTopics, topicPage, TOPICS_PER_PAGE } from "./launcher-rules";
 
 const log = createTagLogger("ImmersiveLauncher");
@@ -105,17 +105,7 @@ function TopicRow({ topic, position, now, busy, onPick, onDelete }: {
           )}
         </span>
       </button>
-      {onDelete && (
-        <button
-          type="button"
-          title="删除选题"
-          aria-label={`删除选题${topic.title}`}
-          onClick={onDelete}
-          className="absolute right-1.5 top-1.5 flex size-6 cursor-pointer items-center justify-center rounded text-muted-foreground opacity-0 hover:bg-danger/10 hover:text-danger focus-visible:opacity-100 group-hover:opacity-100"
-        >
-          <Trash2 className="size-3.5" aria-hidden />
-        </button>
-      )}
+      {onDelete && <CornerDeleteButton title="删除选题" label={`删除选题${topic.title}`} onClick={onDelete} />}
     </li>
   );
 }

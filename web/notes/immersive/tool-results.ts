@@ -2,6 +2,7 @@
 // notebook reload, an image task is bound to the open draft. The conversation reports tools of
 // MCP servers as "mcp__<server>__<tool>"; the tool's own name is what decides.
 import { isPlainObject } from "../../lib/plain-object";
+import { parsedJson } from "../topics/json-fields";
 
 export const NOTE_TOOL_NAMES: ReadonlySet<string> = new Set([
   "save_note",
@@ -32,14 +33,6 @@ function taskIdIn(value: unknown): string | null {
     if (typeof at === "string" && at !== "") return at;
   }
   return null;
-}
-
-function parsedJson(text: string): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
 }
 
 // The created task's id in a tool result: the object itself, else each JSON text part of its

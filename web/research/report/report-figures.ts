@@ -1,5 +1,6 @@
 // The figures the report view draws from a report and the supply statistics: where an opportunity
 // sits in the matrix, how its quadrant is named, and the supply tiles.
+import { formatBriefLikes } from "../../dashboard/scores";
 import type { SupplyStatsRow } from "../../lib/xiaohongshu-api";
 import type { Quadrant, TrackOpportunity } from "./track-report-data";
 
@@ -66,5 +67,5 @@ export function supplyTiles(rows: readonly SupplyStatsRow[]): SupplyTiles {
 
 export const DENSITY_LABELS: Record<string, string> = { high: "高", medium: "中", low: "低" };
 
-/** A note's likes on its small card: "1.2k" from a thousand. */
-export const likesLabel = (likes: number): string => (likes >= 1000 ? `${(likes / 1000).toFixed(1)}k` : String(likes));
+/** A note's likes on its small card: "1.2k" from a thousand, as on the blogger briefs. */
+export const likesLabel = formatBriefLikes;

@@ -68,6 +68,8 @@ export function TrackReportPage({ unlocked }: { unlocked: boolean }) {
 
   const { phase } = state;
   const busy = phase === "loading-data" || phase === "analyzing";
+  // The checked labels in the order they are listed.
+  const generateChecked = () => void generate(labels.filter((label) => checkedLabels.includes(label)));
 
   const deleteReport = async (id: number | string) => {
     const confirmed = await confirmDialog("确定删除这份报告？", { title: "删除赛道报告", confirmText: "删除", variant: "danger" });
@@ -117,7 +119,7 @@ export function TrackReportPage({ unlocked }: { unlocked: boolean }) {
         onToggleMapKeyword={(keyword) => setCheckedMapKeywords((list) => toggled(list, keyword))}
         phase={phase}
         elapsed={state.elapsed}
-        onGenerate={() => void generate(labels.filter((label) => checkedLabels.includes(label)))}
+        onGenerate={generateChecked}
         onCancel={cancel}
         savedReports={state.savedReports}
         openId={state.openId}
@@ -147,7 +149,7 @@ export function TrackReportPage({ unlocked }: { unlocked: boolean }) {
             <div role="alert" className={cn("flex flex-col items-center gap-3 rounded-xl border px-6 py-10 text-center", calloutClasses("danger"))}>
               <AlertTriangle className="size-8" aria-hidden />
               <p className="text-sm font-medium">{state.error}</p>
-              <Button variant="outline" disabled={checkedLabels.length === 0} onClick={() => void generate(labels.filter((label) => checkedLabels.includes(label)))}>
+              <Button variant="outline" disabled={checkedLabels.length === 0} onClick={generateChecked}>
                 重试
               </Button>
             </div>

@@ -104,7 +104,7 @@ export function TrackReportView(props: TrackReportViewProps) {
   const recommendation = report.recommendation;
   const steps = entriesOf<ActionStep>(report.actionPlan);
   const saved = saveStatus === "saved";
-  const noteCount = supply.stats.reduce((total, row) => total + (Number(row.note_count) || 0), 0);
+  const { noteCount } = supplyTiles(supply.stats);
   const directions = filledTexts(recommendation?.contentDirection);
   const avoidance = filledTexts(recommendation?.avoidance);
 

@@ -3,6 +3,7 @@
 // page ends a generation still running.
 import { useCallback, useEffect, useRef, useState } from "react";
 
+import { useMounted } from "../../lib/use-mounted";
 import {
   deleteTrackReport,
   getTrackReportById,
@@ -87,7 +88,7 @@ export function useTrackReport() {
   const run = useRef(0);
   const controller = useRef<AbortController | null>(null);
   const timers = useRef<{ tick?: ReturnType<typeof setInterval>; abort?: ReturnType<typeof setTimeout> }>({});
-  const mounted = useRef(true);
+  const mounted = useMounted();
 
   const stopClock = useCallback(() => {
     clearInterval(timers.current.tick);
@@ -102,13 +103,7 @@ export function useTrackReport() {
     stopClock();
   }, [stopClock]);
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      endRun();
-    };
-  }, [endRun]);
+  useEffect(() => endRun, [endRun]);
 
   const loadReports = useCallback(async () => {
     try {
