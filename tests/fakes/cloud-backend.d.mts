@@ -138,4 +138,9 @@ export function keywordAnalysisOf(request?: { keyword?: string; suggestions?: { 
 
 // What POST /agent/keywordAnalysis/analyze answers under `data` for a track analysis of this label.
 export function trackReportOf(request?: { keyword?: string }): Record<string, unknown>;
+// What it answers under `data` for a blogger profile prompt and for a comparison keyword.
+export const BLOGGER_PROFILE_LEAD: string;
+export const COMPARISON_KEYWORD_LEAD: string;
+export function bloggerProfileOf(request?: { prompt?: string }): Record<string, unknown>;
+export function benchmarkComparisonOf(request?: { keyword?: string }): Record<string, unknown>;
 export const TRACK_PROMPT_LEAD: string;

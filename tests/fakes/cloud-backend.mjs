@@ -37,7 +37,10 @@
 // `_parseError` report, an answer without data and delays come through the script control (a
 // scripted `body` is answered as it is). A track analysis (the first suggestion's text starts
 // "赛道母词：") answers a track report instead (trackReportOf below: opportunities in all four
-// quadrants and one unknown, every insight, directions, avoidance and S/A/B steps).
+// quadrants and one unknown, every insight, directions, avoidance and S/A/B steps). A prompt holding
+// "# 博主基础信息" answers a blogger profile (bloggerProfileOf below) and a keyword starting
+// "对标对比-" a comparison with `radarDimensions` (benchmarkComparisonOf below); the log keeps the
+// body, so a test sees whether `imageUrls` came. Other shapes come through the script control.
 //
 // A script with `hang: true` never answers: the request stays open until the client hangs up,
 // and its log entry then gets `hungUpAt` (the time), so a test can tell a cancel reached the wire.
@@ -509,6 +512,56 @@ export function trackReportOf({ keyword = "" } = {}) {
   };
 }
 
+export const BLOGGER_PROFILE_LEAD = "# 博主基础信息";
+export const COMPARISON_KEYWORD_LEAD = "对标对比-";
+
+// A blogger profile for a prompt holding "# 博主基础信息": the nickname from its "昵称: " line,
+// every field filled, one formula of each effectiveness.
+export function bloggerProfileOf({ prompt = "" } = {}) {
+  const nickname = /^昵称: (.*)$/m.exec(prompt)?.[1]?.trim() || "这位博主";
+  return {
+    positioning: `${nickname}：专注新手友好的家居收纳分享`,
+    contentDirections: ["小户型收纳", "平价好物"],
+    topicStrategy: { mainThemes: ["小户型收纳", "租房改造"], topicPatterns: "痛点场景 + 清单解法", bestPerformingTheme: "租房改造" },
+    titleFormulas: [
+      { pattern: "数字+主题", examples: ["5 个收纳神器"], effectiveness: "high" },
+      { pattern: "痛点+方案", examples: ["小房间太乱？这样收"], effectiveness: "medium" },
+      { pattern: "提问+结果", examples: ["为什么你家总是乱"], effectiveness: "low" },
+    ],
+    visualStyle: { coverStyle: "大字标题 + 前后对比", contentMix: "图文为主", imageStrategy: "实拍 + 标注" },
+    strengthPoints: ["选题贴近新手", "封面统一"],
+    weakPoints: ["更新不稳定"],
+    audienceProfile: "一二线城市租房的年轻人",
+    accountStatus: { stage: "成长期", healthSignal: "收藏率高于基准", growthAdvice: "稳定周更三篇" },
+    competitiveEdge: "实测对比图",
+    operationalTakeaways: {
+      applicableStrategies: ["用前后对比做封面"],
+      contentGaps: ["缺少预算向清单"],
+      keyDifferences: "对方更偏租房人群",
+      suggestedAction: "本周先做一篇前后对比",
+    },
+  };
+}
+
+// A comparison for the keyword "对标对比-a vs b…": the nicknames from the keyword, the five radar
+// dimensions scored for each.
+export function benchmarkComparisonOf({ keyword = "" } = {}) {
+  const names = keyword.slice(COMPARISON_KEYWORD_LEAD.length).split("vs").map((name) => name.trim()).filter(Boolean);
+  const [first = "博主A", second = "博主B"] = names;
+  return {
+    contentStructure: `${first} 偏清单，${second} 偏故事`,
+    coverStyle: "都用大字封面",
+    titleFormula: "数字+主题最常见",
+    topicOverlap: { shared: ["收纳"], unique: Object.fromEntries(names.map((name, index) => [name, [`${name}专属选题${index + 1}`]])) },
+    monetization: "好物分享带货",
+    recommendation: { learnFrom: [{ blogger: first, what: "清单结构" }], avoid: ["标题党"], myStrategy: "清单 + 实测结合" },
+    radarDimensions: ["互动力", "干货度", "爆发力", "成长性", "更新力"].map((dimension, d) => ({
+      dimension,
+      bloggers: names.map((nickname, index) => ({ nickname, score: 40 + ((d * 7 + index * 13) % 50) })),
+    })),
+  };
+}
+
 // Handlers take (state, body, request, params) and answer a body (HTTP 200) or {status, body}.
 function routes(options) {
   const fixedEmailCode = options.emailCode;
@@ -674,7 +727,10 @@ function routes(options) {
     "POST /agent/keywordAnalysis/analyze": needUser((_state, body) => {
       const suggestions = Array.isArray(body?.suggestions) ? body.suggestions : [];
       if (suggestions.length === 0) return ok({ success: false, message: "没有可分析的需求词" });
-      if (String(suggestions[0]?.text ?? "").startsWith(TRACK_PROMPT_LEAD)) return ok({ success: true, data: trackReportOf({ keyword: body?.keyword ?? "" }) });
+      const prompt = String(suggestions[0]?.text ?? "");
+      if (prompt.startsWith(TRACK_PROMPT_LEAD)) return ok({ success: true, data: trackReportOf({ keyword: body?.keyword ?? "" }) });
+      if (String(body?.keyword ?? "").startsWith(COMPARISON_KEYWORD_LEAD)) return ok({ success: true, data: benchmarkComparisonOf({ keyword: body.keyword }) });
+      if (prompt.includes(BLOGGER_PROFILE_LEAD)) return ok({ success: true, data: bloggerProfileOf({ prompt }) });
       return ok({ success: true, data: keywordAnalysisOf({ keyword: body?.keyword ?? "", suggestions }) });
     }),
     "POST /agent/conversationSummary/summarize": needUser((_state, body) => {

@@ -47,11 +47,13 @@
 //   POST   /__fake/stream     {stream: "collect-progress" | "suggestion-logs", data} (sent as JSON) or
 //                            {stream, raw} (text sent as the message data, as it is)
 //   GET    /__fake/streams    {streams: {"collect-progress": n, "suggestion-logs": n}} open clients
-//   POST   /__fake/switches   {daemonRunning?, extensionConnected?, loggedIn?, collecting?, stepMs?};
+//   POST   /__fake/switches   {daemonRunning?, extensionConnected?, loggedIn?, collecting?, stepMs?,
+//                            addByUrlJoinMs?};
 //                            GET reads them. Routes that drive the browser fail while the daemon or
 //                            extension is off; publishing, liking, syncing and the account info also
 //                            need loggedIn. stepMs (default 20) paces simulated collections: one
-//                            note, one suggestion parent or one detail fetch per step
+//                            note, one suggestion parent or one detail fetch per step; addByUrlJoinMs
+//                            (default 0) delays a note added by link joining the library, < 0 never
 //   POST   /__fake/scripts    {route, stream, events: [object | {raw}], intervalMs?, times?} events sent
 //                            on the stream each time a matching request arrives (they replace what
 //                            the route itself would send on that stream); GET lists, DELETE clears
@@ -100,7 +102,7 @@ const STREAM_RETRY_MS = 3000;
 const PING_MS = 15000;
 const MAX_BODY_BYTES = 64 * 1024 * 1024;
 const MAX_LOGGED_REQUESTS = 5000;
-const DEFAULT_SWITCHES = { daemonRunning: true, extensionConnected: true, loggedIn: true, collecting: false, stepMs: 20 };
+const DEFAULT_SWITCHES = { daemonRunning: true, extensionConnected: true, loggedIn: true, collecting: false, stepMs: 20, addByUrlJoinMs: 0 };
 const MY_ACCOUNT_TAG = { id: 1, name: "我的账号", color: "#8b5cf6", builtin: true };
 
 // ---------------------------------------------------------------------------------------------
@@ -853,6 +855,9 @@ class FakeXiaohongshuService {
       if (name === "stepMs") {
         if (!(Number.isFinite(input.stepMs) && input.stepMs >= 0)) throw new Error("stepMs must be a number of at least 0");
         this.db.switches.stepMs = input.stepMs;
+      } else if (name === "addByUrlJoinMs") {
+        if (!Number.isFinite(input.addByUrlJoinMs)) throw new Error("addByUrlJoinMs must be a number");
+        this.db.switches.addByUrlJoinMs = input.addByUrlJoinMs;
       } else {
         this.db.switches[name] = Boolean(input[name]);
       }
@@ -990,7 +995,7 @@ function libraryRoutes() {
 function listTrending(ctx) {
   const { db, q } = ctx;
   const page = Math.max(1, Math.floor(toNumber(q("page"), 1)) || 1);
-  const pageSize = Math.min(200, Math.max(1, Math.floor(toNumber(q("page_size"), 10)) || 10));
+  const pageSize = Math.min(2000, Math.max(1, Math.floor(toNumber(q("page_size"), 10)) || 10));
   const keyword = text(q("keyword")).trim();
   const category = text(q("category")).trim();
   const exact = q("exact") === "true";
@@ -1369,7 +1374,7 @@ function generatedNote(seed, { keyword = "", title, author, index = 0 } = {}) {
 
 function libraryMoreRoutes() {
   return [
-    ["POST", "/v1/cached/trending/add-by-url", "success", ({ db, body }) => {
+    ["POST", "/v1/cached/trending/add-by-url", "success", ({ db, body, service }) => {
       const refused = requireBrowser(db);
       if (refused) return refused;
       const noteId = noteIdFromUrl(body.url);
@@ -1380,8 +1385,12 @@ function libraryMoreRoutes() {
       if (body.category !== undefined) note.category = text(body.category);
       if (maxComments > 0) note.top_comments = JSON.stringify(generatedComments(noteId, maxComments));
       note.crawled_at = nowIso();
-      db.notes.set(noteId, note);
-      return ok({ note_id: noteId, note: clone(note) }, { message: existing ? "笔记已在内容库中，已更新" : "已添加到内容库" });
+      // The real service fetches the note in the background: with addByUrlJoinMs above 0 a new note
+      // joins the library that much later, below 0 never.
+      const joinMs = existing ? 0 : toNumber(db.switches.addByUrlJoinMs, 0);
+      if (joinMs === 0) db.notes.set(noteId, note);
+      else if (joinMs > 0) service.later(joinMs, () => db.notes.set(noteId, note));
+      return ok({ note_id: noteId, note: clone(note) }, { noteId, message: existing ? "笔记已在内容库中，已更新" : "已添加到内容库" });
     }],
     ["POST", "/v1/cached/trending/enrich", "success", (ctx) => startEnrich(ctx)],
     ["GET", "/v1/cached/trending/enrich/progress", "success", ({ db }) => {
@@ -1613,6 +1622,7 @@ async function fetchProfile(ctx) {
     const keyword = `profile:${blogger.user_id}`;
     service.emit(ctx, "collect-progress", { type: "batch_start", keyword, noteTotal: pending.length });
     for (const [index, note] of pending.entries()) {
+      service.emit(ctx, "collect-progress", { type: "note_collecting", keyword, noteTotal: pending.length, noteIndex: index + 1 });
       await service.sleep(db.switches.stepMs);
       Object.assign(note, { is_enriched: 1, detail_fetched_at: nowIso() });
       enrichedCount += 1;

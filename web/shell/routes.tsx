@@ -1,5 +1,5 @@
 import { lazy, Suspense, type ComponentType } from "react";
-import { Navigate, Outlet, Route, Routes } from "react-router";
+import { Navigate, Route, Routes } from "react-router";
 
 import { Register } from "../account/register";
 import { ResetPassword } from "../account/reset-password";
@@ -13,10 +13,6 @@ import { MainLayoutRoute } from "./main-layout-route";
 
 // Relative targets resolve against the parent route; every redirect replaces the history entry.
 const redirectTo = (to: string) => <Navigate to={to} replace />;
-
-// A page that has not been built yet renders its outlet, which is nothing; the guards and
-// redirects around it already work.
-const pending = <Outlet />;
 
 // Pages load on first visit, so that their code stays out of what the window loads at start-up.
 function lazyPage(load: () => Promise<ComponentType>) {
@@ -47,6 +43,11 @@ const keywordSuggestPage = lazyPage(async () => (await import("../research/keywo
 const dashboardLayout = lazyPage(async () => (await import("../dashboard/dashboard-layout")).DashboardLayout);
 const myNotesPage = lazyPage(async () => (await import("../dashboard/notes/my-notes-tab")).MyNotesTab);
 const trackReportPage = lazyPage(async () => (await import("../research/report/track-report-page")).TrackReportRoute);
+const bloggerListPage = lazyPage(async () => (await import("../dashboard/bloggers/library/blogger-list-tab")).BloggerListTab);
+const bloggerDetailPage = lazyPage(async () => (await import("../dashboard/bloggers/detail/blogger-detail")).BloggerDetail);
+const bloggerMatrixPage = lazyPage(async () => (await import("../dashboard/bloggers/matrix/blogger-matrix")).BloggerMatrix);
+const opsLayout = lazyPage(async () => (await import("../ops/ops-layout")).OpsLayout);
+const libraryPage = lazyPage(async () => (await import("../ops/library/library-page")).LibraryPage);
 const settingsPage = lazyPage(async () => (await import("../settings/settings-page")).Settings);
 
 export function AppRoutes() {
@@ -98,9 +99,9 @@ export function AppRoutes() {
           <Route path="competitors" element={redirectTo("/ops/collect")} />
         </Route>
 
-        <Route path="ops" element={pending}>
+        <Route path="ops" element={opsLayout}>
           <Route index element={redirectTo("library")} />
-          <Route path="library" element={pending} />
+          <Route path="library" element={libraryPage} />
           <Route path="drafts" element={pendingDraftsPage} />
           {["inspiration", "topics", "collect", "plan"].map((path) => (
             <Route key={path} path={path} element={redirectTo("/ops/library")} />
@@ -114,9 +115,9 @@ export function AppRoutes() {
           <Route index element={redirectTo("notes")} />
           <Route path="today" element={todayWorkbenchPage} />
           <Route path="notes" element={myNotesPage} />
-          <Route path="bloggers" element={pending} />
-          <Route path="bloggers/matrix" element={pending} />
-          <Route path="bloggers/:userId" element={pending} />
+          <Route path="bloggers" element={bloggerListPage} />
+          <Route path="bloggers/matrix" element={bloggerMatrixPage} />
+          <Route path="bloggers/:userId" element={bloggerDetailPage} />
           <Route path="matrix" element={redirectTo("/dashboard/bloggers/matrix")} />
         </Route>
 

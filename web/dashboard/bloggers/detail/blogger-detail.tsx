@@ -1,0 +1,3 @@
+export function BloggerDetail() {
+  return null;
+}

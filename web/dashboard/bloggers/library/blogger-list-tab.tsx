@@ -1,0 +1,3 @@
+export function BloggerListTab() {
+  return null;
+}

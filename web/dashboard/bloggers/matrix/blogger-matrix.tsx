@@ -1,0 +1,3 @@
+export function BloggerMatrix() {
+  return null;
+}
