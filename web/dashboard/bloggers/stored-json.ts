@@ -27,7 +27,8 @@ export function readStoredTexts(value: unknown): string[] {
   let list: unknown = value;
   if (typeof value === "string") {
     const parsed = readStoredJson(value);
-    list = Array.isArray(parsed) ? parsed : value.trim().startsWith("[") ? [] : value.split(/[,，]/);
+    const looksLikeJson = /^[[{]/.test(value.trim());
+    list = Array.isArray(parsed) ? parsed : looksLikeJson ? [] : value.split(/[,，]/);
   }
   if (!Array.isArray(list)) return [];
   return list.flatMap((entry) => (typeof entry === "string" && entry.trim() !== "" ? [entry.trim()] : []));

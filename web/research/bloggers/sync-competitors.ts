@@ -1,5 +1,6 @@
 // The "competitors" preference of the operating profile: the user's benchmark bloggers written as
 // markdown for every agent to read, refreshed whenever the benchmarks change.
+import { readStoredObject } from "../../dashboard/bloggers/stored-json";
 import { errorText } from "../../lib/error-text";
 import { type BenchmarkBlogger, memoryApi } from "../../lib/memory-api";
 import { createTagLogger } from "../../lib/tag-logger";
@@ -12,17 +13,7 @@ const log = createTagLogger("syncCompetitors");
 const oneLine = (value: unknown): string => (typeof value === "string" ? value.replace(/\s*[\r\n]+\s*/g, " ").trim() : "");
 
 /** The positioning of a stored AI profile, which arrives as JSON text or as an object. */
-function positioningOf(profile: unknown): string {
-  let parsed: unknown = profile;
-  if (typeof profile === "string") {
-    try {
-      parsed = JSON.parse(profile);
-    } catch {
-      return "";
-    }
-  }
-  return parsed !== null && typeof parsed === "object" ? oneLine((parsed as { positioning?: unknown }).positioning) : "";
-}
+const positioningOf = (profile: unknown): string => oneLine(readStoredObject<{ positioning?: unknown }>(profile)?.positioning);
 
 export function competitorBlock(blogger: BenchmarkBlogger, profile?: unknown): string {
   const tags = Array.isArray(blogger.tags) ? blogger.tags.map(oneLine).filter(Boolean) : [];
