@@ -185,8 +185,8 @@ async function writeRoleMemory(role: string, entry: RoleMemoryEntry): Promise<vo
   await memoryFetch(`${rolePath(role)}/memory`, send("POST", entry));
 }
 
-async function listBenchmarkBloggers(): Promise<BenchmarkBlogger[]> {
-  return (await memoryFetch<{ bloggers: BenchmarkBlogger[] }>("/api/benchmarks/bloggers")).bloggers;
+async function listBenchmarkBloggers(options: { signal?: AbortSignal } = {}): Promise<BenchmarkBlogger[]> {
+  return (await memoryFetch<{ bloggers: BenchmarkBlogger[] }>("/api/benchmarks/bloggers", options.signal ? { signal: options.signal } : {})).bloggers;
 }
 
 async function addBenchmarkBlogger(blogger: BenchmarkBlogger): Promise<BenchmarkBlogger> {

@@ -44,6 +44,10 @@ vi.mock("../ops/pending-drafts/pending-drafts-page", () => ({ PendingDraftsPage:
 vi.mock("../dashboard/today/today-workbench", () => ({ TodayWorkbench: () => <p data-testid="today-workbench" /> }));
 vi.mock("../dashboard/dashboard-layout", () => ({ DashboardLayout: () => <Outlet /> }));
 vi.mock("../dashboard/notes/my-notes-tab", () => ({ MyNotesTab: () => <p data-testid="my-notes-tab" /> }));
+vi.mock("../dashboard/bloggers/library/blogger-list-tab", () => ({ BloggerListTab: () => <p data-testid="blogger-list-tab" /> }));
+vi.mock("../dashboard/bloggers/detail/blogger-detail", () => ({ BloggerDetail: () => <p data-testid="blogger-detail" /> }));
+vi.mock("../dashboard/bloggers/matrix/blogger-matrix", () => ({ BloggerMatrix: () => <p data-testid="blogger-matrix" /> }));
+vi.mock("../ops/library/library-page", () => ({ LibraryPage: () => <p data-testid="library-page" /> }));
 vi.mock("../research/bloggers/blogger-discovery", () => ({ BloggerDiscovery: () => <p data-testid="blogger-discovery" /> }));
 vi.mock("../notes/drafts-tab/drafts-tab", () => ({ DraftsTab: () => <p data-testid="drafts-tab" /> }));
 // The sign-in page loads a captcha as it opens; nothing here may reach a network.
@@ -69,7 +73,12 @@ let goTo: (path: string) => void = () => {};
 function Where() {
   const location = useLocation();
   goTo = useNavigate();
-  return <output data-testid="where">{location.pathname}</output>;
+  return (
+    <>
+      <output data-testid="where">{location.pathname}</output>
+      <output data-testid="where-query">{location.search}</output>
+    </>
+  );
 }
 
 async function open(path: string) {
@@ -134,6 +143,12 @@ describe("route table, signed in with a profile", () => {
     ["/onboarding/profile", "/onboarding/profile"],
   ])("%s ends at %s", async (path, end) => {
     expect(await open(path)).toBe(end);
+  });
+
+  it("the old matrix address keeps the bloggers it names", async () => {
+    expect(await open("/dashboard/matrix?userIds=a%2Cb")).toBe("/dashboard/bloggers/matrix");
+    expect(screen.getByTestId("where-query").textContent).toBe("?userIds=a%2Cb");
+    expect(screen.getByTestId("blogger-matrix")).toBeTruthy();
   });
 
   it.each([

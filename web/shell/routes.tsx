@@ -1,5 +1,5 @@
 import { lazy, Suspense, type ComponentType } from "react";
-import { Navigate, Route, Routes } from "react-router";
+import { Navigate, Route, Routes, useLocation } from "react-router";
 
 import { Register } from "../account/register";
 import { ResetPassword } from "../account/reset-password";
@@ -13,6 +13,12 @@ import { MainLayoutRoute } from "./main-layout-route";
 
 // Relative targets resolve against the parent route; every redirect replaces the history entry.
 const redirectTo = (to: string) => <Navigate to={to} replace />;
+
+// A redirect that keeps the query, for old addresses whose parameters still mean the same.
+function RedirectWithQuery({ to }: { to: string }) {
+  const { search } = useLocation();
+  return <Navigate to={`${to}${search}`} replace />;
+}
 
 // Pages load on first visit, so that their code stays out of what the window loads at start-up.
 function lazyPage(load: () => Promise<ComponentType>) {
@@ -118,7 +124,7 @@ export function AppRoutes() {
           <Route path="bloggers" element={bloggerListPage} />
           <Route path="bloggers/matrix" element={bloggerMatrixPage} />
           <Route path="bloggers/:userId" element={bloggerDetailPage} />
-          <Route path="matrix" element={redirectTo("/dashboard/bloggers/matrix")} />
+          <Route path="matrix" element={<RedirectWithQuery to="/dashboard/bloggers/matrix" />} />
         </Route>
 
         <Route path="settings" element={settingsPage} />
