@@ -154,6 +154,8 @@ describe("envelope readings", () => {
     ["updateBloggerTagDef", { code: 0, data: {} }, () => api.updateBloggerTagDef(2, { color: "#fff" }), "更新标签失败"],
     ["deleteBloggerTagDef", { code: 1, message: "内置标签不能删除" }, () => api.deleteBloggerTagDef(1), "内置标签不能删除"],
     ["deleteBloggerTagDef without a message", { success: false }, () => api.deleteBloggerTagDef(1), "删除标签失败"],
+    ["setBloggerTags", { code: 1, message: "博主不存在" }, () => api.setBloggerTags("u1", []), "博主不存在"],
+    ["setBloggerTags without a message", { success: false }, () => api.setBloggerTags("u1", [1]), "保存标签失败"],
   ])("%s rejects with a plain error", async (_case, envelope, call, message) => {
     answerOnce("*", envelope);
     const error = await call().catch((reason: unknown) => reason);

@@ -43,5 +43,6 @@ export async function deleteBloggerTagDef(id: number | string): Promise<void> {
 /** Replaces the blogger's tag set; answers the new set. */
 export async function setBloggerTags(userId: string, tagIds: (number | string)[]): Promise<BloggerTag[]> {
   const envelope = await mcpRequest<Envelope>({ url: "/v1/blogger-tags/set", method: "POST", data: { user_id: userId, tag_ids: tagIds } });
-  return counts(envelope) ? listOr<BloggerTag>(fieldsOf(envelope).tags) : [];
+  if (!eitherOk(envelope)) throw new Error(envelope.message || "保存标签失败");
+  return listOr<BloggerTag>(fieldsOf(envelope).tags);
 }
