@@ -32,10 +32,18 @@ describe("archiveComparison", () => {
 });
 
 describe("writeComparisonAdvice", () => {
-  it("writes the advice after what the user keeps in the preference", async () => {
-    memory().seed({ global: { preferences: { "proof-points": "真实测评" } } });
+  const ADVICE = "## 对标对比分析（甲 vs 乙）\n可迁移策略:\n- 学 甲: 清单结构\n我的策略: 清单 + 实测";
+  it.each<[string, string, string]>([
+    ["after what the user keeps in the preference", "真实测评", `真实测评\n\n${ADVICE}`],
+    [
+      "over the earlier advice of the same bloggers, beside other comparisons",
+      "真实测评\n\n## 对标对比分析（甲 vs 乙）\n我的策略: 旧的\n\n## 对标对比分析（丙 vs 丁）\n我的策略: 另一组",
+      `真实测评\n\n${ADVICE}\n\n## 对标对比分析（丙 vs 丁）\n我的策略: 另一组`,
+    ],
+  ])("writes the advice %s", async (_case, existing, written) => {
+    memory().seed({ global: { preferences: { "proof-points": existing } } });
     expect(await writeComparisonAdvice(REPORT, ["甲", "乙"])).toBe(true);
-    expect(proofPoints()).toBe("真实测评\n\n## 对标对比分析（甲 vs 乙）\n可迁移策略:\n- 学 甲: 清单结构\n我的策略: 清单 + 实测");
+    expect(proofPoints()).toBe(written);
   });
 
   it("writes nothing when the report has no advice", async () => {

@@ -2,7 +2,8 @@
 // goes into the archive, and its advice into the "proof-points" preference of the profile.
 import { memoryApi } from "../../../lib/memory-api";
 import { saveBenchmarkReport } from "../../../lib/xiaohongshu-api";
-import { adviceSection, type ComparisonReport, mergeAdvice, reportSummary } from "./comparison-report";
+import { mergeSection } from "../../../research/keywords/profile-sync";
+import { adviceSection, type ComparisonReport, reportSummary } from "./comparison-report";
 
 export const ADVICE_PREFERENCE = "proof-points";
 
@@ -17,8 +18,9 @@ export async function archiveComparison(report: ComparisonReport, bloggerIds: re
 }
 
 /**
- * Writes the advice beside what the preference already holds (the advice of an earlier
- * comparison gives way); nothing when the report has no advice. Failures answer false.
+ * Writes the advice as a section beside what the preference already holds, as the other profile
+ * writes do: a comparison of the same bloggers replaces its earlier section, other sections stay.
+ * Nothing is written when the report has no advice. Failures answer false.
  */
 export async function writeComparisonAdvice(report: ComparisonReport, nicknames: readonly string[]): Promise<boolean> {
   const section = adviceSection(report, nicknames);
@@ -26,7 +28,7 @@ export async function writeComparisonAdvice(report: ComparisonReport, nicknames:
   try {
     // A write replaces the whole field, so what the user keeps there is read first.
     const memory = await memoryApi.getGlobalMemory();
-    await memoryApi.updateGlobalPreferences(ADVICE_PREFERENCE, mergeAdvice(memory.preferences?.[ADVICE_PREFERENCE], section));
+    await memoryApi.updateGlobalPreferences(ADVICE_PREFERENCE, mergeSection(memory.preferences?.[ADVICE_PREFERENCE], section));
     return true;
   } catch {
     return false;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { adviceSection, type ComparisonReport, mergeAdvice, readComparisonReport, reportSummary, storedTexts } from "./comparison-report";
+import { adviceSection, type ComparisonReport, readComparisonReport, reportSummary, storedTexts } from "./comparison-report";
 
 describe("readComparisonReport", () => {
   it.each<[string, unknown, ComparisonReport | null]>([
@@ -61,19 +61,6 @@ describe("the advice written into the profile", () => {
     ["only a strategy", { recommendation: { learnFrom: [], avoid: [], myStrategy: "日更" } }, "## 对标对比分析（甲 vs 乙）\n我的策略: 日更"],
   ])("%s", (_case, report, section) => {
     expect(adviceSection(report, ["甲", "乙"])).toBe(section);
-  });
-
-  const NEW = "## 对标对比分析（甲 vs 乙）\n我的策略: 日更";
-  it.each<[string, string | undefined, string]>([
-    ["an empty field", undefined, NEW],
-    ["the user's own text stays before it", "真实测评，不夸大", `真实测评，不夸大\n\n${NEW}`],
-    [
-      "an earlier comparison gives way, other sections stay",
-      "## 赛道避坑（AI 分析）\n- 别搬运\n\n## 对标对比分析（丙 vs 丁）\n我的策略: 旧的\n\n## 我的证据\n- 200 条好评",
-      `## 赛道避坑（AI 分析）\n- 别搬运\n\n## 我的证据\n- 200 条好评\n\n${NEW}`,
-    ],
-  ])("%s", (_case, existing, merged) => {
-    expect(mergeAdvice(existing, NEW)).toBe(merged);
   });
 });
 

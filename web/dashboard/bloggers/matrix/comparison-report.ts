@@ -89,31 +89,14 @@ export function reportSummary(report: ComparisonReport, nicknames: readonly stri
   return report.recommendation?.myStrategy ?? `${nicknames.join(" vs ")} 对比分析`;
 }
 
-export const ADVICE_HEADING_LEAD = "## 对标对比分析（";
-
 /** The advice as a section of the "proof-points" preference; null when it has nothing beyond its heading. */
 export function adviceSection(report: ComparisonReport, nicknames: readonly string[]): string | null {
-  const lines = [`${ADVICE_HEADING_LEAD}${nicknames.join(" vs ")}）`];
+  const lines = [`## 对标对比分析（${nicknames.join(" vs ")}）`];
   const { learnFrom = [], avoid = [], myStrategy } = report.recommendation ?? {};
   if (learnFrom.length > 0) lines.push("可迁移策略:", ...learnFrom.map(({ blogger, what }) => `- 学 ${blogger}: ${what}`));
   if (avoid.length > 0) lines.push("避坑:", ...avoid.map((point) => `- ${point}`));
   if (myStrategy) lines.push(`我的策略: ${myStrategy}`);
   return lines.length > 1 ? lines.join("\n") : null;
-}
-
-/**
- * The preference's text with the new advice: the advice of an earlier comparison gives way (up
- * to the next "## " heading), whatever else the user keeps there stays, the new advice goes last.
- */
-export function mergeAdvice(existing: string | undefined, section: string): string {
-  const kept: string[] = [];
-  let skipping = false;
-  for (const line of (existing ?? "").split("\n")) {
-    if (line.startsWith("## ")) skipping = line.startsWith(ADVICE_HEADING_LEAD);
-    if (!skipping) kept.push(line);
-  }
-  const rest = kept.join("\n").trim();
-  return rest === "" ? section : `${rest}\n\n${section}`;
 }
 
 /** The texts of an archived list (ids or names, JSON text); none when it does not parse. */

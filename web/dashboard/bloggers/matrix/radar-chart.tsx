@@ -41,7 +41,7 @@ export function RadarChart({ dimensions, series }: { dimensions: readonly string
           const end = radarPoint(k, count, RADAR_RADIUS);
           const label = radarPoint(k, count, RADAR_LABEL_RADIUS);
           return (
-            <g key={dimension} data-testid="radar-axis">
+            <g key={k} data-testid="radar-axis">
               <line x1={RADAR_CENTER} y1={RADAR_CENTER} x2={end.x} y2={end.y} stroke="currentColor" strokeOpacity={0.12} />
               <text x={label.x} y={label.y} textAnchor={labelAnchor(label.x)} dominantBaseline="middle" className="fill-muted-foreground text-[11px]">
                 {dimension}
@@ -55,7 +55,7 @@ export function RadarChart({ dimensions, series }: { dimensions: readonly string
             <g key={entry.nickname} data-testid="radar-series" aria-label={entry.nickname}>
               <polygon points={pointsText(points)} fill={entry.color} fillOpacity={0.12} stroke={entry.color} strokeWidth={1.5} />
               {points.map((point, k) => (
-                <circle key={dimensions[k]} cx={point.x} cy={point.y} r={2.5} fill={entry.color} />
+                <circle key={k} cx={point.x} cy={point.y} r={2.5} fill={entry.color} />
               ))}
             </g>
           );

@@ -56,14 +56,6 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
   const slotLoad = useRef(0);
   const analysis = useRef<AbortController | null>(null);
 
-  useEffect(
-    () => () => {
-      slotLoad.current++;
-      analysis.current?.abort();
-    },
-    [],
-  );
-
   const loadReports = useCallback(async () => {
     try {
       const answer = await listBenchmarkReports(REPORT_LIMIT);
@@ -88,6 +80,9 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
   useEffect(() => {
     const opening = new AbortController();
     const { signal } = opening;
+    const started = slotLoad.current;
+    setReport(null);
+    setOpenReportId(null);
     fetchQueriedUsers(SELECTOR_LIMIT, 0)
       .then((answer) => {
         if (!signal.aborted && answer.success) setCandidates(answer.data);
@@ -102,11 +97,16 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
       const benchmarks = await benchmarkIds(limit.signal).catch(() => [] as string[]);
       limit.clear();
       signal.removeEventListener("abort", endLimit);
-      if (signal.aborted) return;
+      // A report opened during the wait has brought its own bloggers.
+      if (signal.aborted || slotLoad.current !== started) return;
       await replaceSlots(slotIds(userIdsQuery, benchmarks), () => !signal.aborted);
     })();
     void loadReports();
-    return () => opening.abort();
+    return () => {
+      opening.abort();
+      slotLoad.current++;
+      analysis.current?.abort();
+    };
   }, [userIdsQuery, loadReports, replaceSlots]);
 
   const clearReport = useCallback(() => {
@@ -120,8 +120,10 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
       toast.warn(TOO_MANY_TEXT);
       return;
     }
+    const load = slotLoad.current;
     const slot = await loadSlot(userId).catch(() => null);
-    if (!mounted.current) return;
+    // Leaving the page, a new query or an opened report replaces the set this was added to.
+    if (!mounted.current || load !== slotLoad.current) return;
     if (!slot) {
       toast.error("加载博主数据失败");
       return;
