@@ -73,7 +73,8 @@
 // track_reports, keyword_analyses, blogger_profiles, benchmark_reports, drafts (rows with
 // `revisions`, `notes` (memos), `references`), images ({name: base64}), selection_directions,
 // selection_topics (rows with `draft_ids`), published_notes, note_ces, sync_configs and
-// search_results ({keyword: [note rows]}; other keywords get made-up notes). The built-in tag
+// search_results ({keyword: [note rows]}; other keywords get made-up notes; a search-collect takes
+// a count of 1 to 150). The built-in tag
 // "我的账号" (id 1) is always there and cannot be renamed or deleted.
 //
 // Timers and clocks are node's own, taken at load, so a test that fakes the global timers does not
@@ -1864,7 +1865,7 @@ async function searchCollect(ctx) {
   const refused = requireBrowser(db);
   if (refused) return refused;
   const count = body.count === undefined ? 10 : body.count;
-  if (!(Number.isInteger(count) && count >= 1 && count <= 100)) return fail("参数错误：count");
+  if (!(Number.isInteger(count) && count >= 1 && count <= 150)) return fail("参数错误：count");
   const maxComments = Math.max(0, Math.floor(toNumber(body.maxComments, 0)));
   return service.collect("notes", async (run) => {
     const pool = searchPool(db, keyword, body);

@@ -1,0 +1,199 @@
+// The library page benchmark's page. window.__bench runs one measurement per page load:
+//   prepare({ variant, notes }): the library answer with `notes` notes made before the clock
+//     starts and answered by this page's fetch; fonts and the class merger warmed.
+//   mount(): the variant rendered at the start of a frame to the first frame painted with its ten
+//     rows. "page" is LibraryPage at /ops/library; "floor" asks the same client for the same
+//     library, filters and sorts it with a bare function and shows ten plain rows.
+//   change(): then every sort, time and type choice in turn, each from the click to the frame
+//     painted with the new rows. The floor filters and sorts again and re-renders its ten rows.
+import { useEffect, useMemo, useState } from "react";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
+// Only React is aliased for pages outside web/; this is the file the page's own imports of
+// "react-router" resolve to in a browser build, so both share one router.
+import { MemoryRouter, Route, Routes } from "../../../web/node_modules/react-router/dist/development/index.mjs";
+
+import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-api";
+import { LibraryPage } from "../../../web/ops/library/library-page";
+import { DialogHost } from "../../../web/shell/dialog-host";
+import { cn } from "../../../web/ui/cn";
+import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
+import { libraryAnswer } from "./fixtures";
+import "./styles.css";
+
+type Variant = "page" | "floor";
+
+export interface Change {
+  group: "排序" | "时间" | "类型";
+  label: string;
+}
+
+// Every choice of the toolbar once, ending where the page starts (likes, 30 days, every type).
+const CHANGES: Change[] = [
+  { group: "排序", label: "收藏最多" },
+  { group: "排序", label: "评论最多" },
+  { group: "排序", label: "最新发布" },
+  { group: "排序", label: "点赞最多" },
+  { group: "时间", label: "7d" },
+  { group: "时间", label: "90d" },
+  { group: "时间", label: "all" },
+  { group: "时间", label: "30d" },
+  { group: "类型", label: "图文" },
+  { group: "类型", label: "视频" },
+  { group: "类型", label: "全部" },
+];
+
+declare global {
+  interface Window {
+    __bench: {
+      prepare: (options: { variant: Variant; notes: number }) => Promise<void>;
+      mount: () => Promise<Timing & { rows: number }>;
+      change: () => Promise<{ changes: (Timing & { change: string })[] }>;
+    };
+  }
+}
+
+const root = createRoot(document.getElementById("root")!);
+
+let answer = "";
+const realFetch = window.fetch.bind(window);
+window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
+  const address = new URL(input instanceof Request ? input.url : String(input), location.href);
+  if (/\/v1\/cached\/trending$/.test(address.pathname)) return Promise.resolve(new Response(answer, { headers: { "Content-Type": "application/json" } }));
+  return realFetch(input, init);
+};
+
+// ----- the floor: the same library, a bare filter and sort, ten plain rows
+
+const DAY = 86_400_000;
+const SORT_OF: Record<string, keyof TrendingItem | "time"> = { 点赞最多: "likes", 收藏最多: "collects", 评论最多: "comments", 最新发布: "time" };
+const DAYS_OF: Record<string, number> = { "7d": 7, "30d": 30, "90d": 90, all: Infinity };
+const TYPE_OF: Record<string, string> = { 全部: "all", 图文: "image", 视频: "video" };
+const timeOf = (note: TrendingItem) => {
+  const time = note.publishedAt || note.createdAt;
+  return time > 1e12 ? time : time * 1000;
+};
+
+function bareRows(notes: TrendingItem[], state: { sort: string; range: string; type: string }, now: number): TrendingItem[] {
+  const since = now - DAYS_OF[state.range]! * DAY;
+  const type = TYPE_OF[state.type];
+  const key = SORT_OF[state.sort]!;
+  const value = (note: TrendingItem) => (key === "time" ? timeOf(note) : (note[key] as number));
+  return notes.filter((note) => (type === "all" || note.type === type) && timeOf(note) >= since).sort((a, b) => value(b) - value(a));
+}
+
+function Floor() {
+  const [notes, setNotes] = useState<TrendingItem[]>([]);
+  const [state, setState] = useState({ sort: "点赞最多", range: "30d", type: "全部" });
+  useEffect(() => {
+    void fetchTrending(1, 2000, undefined, undefined, false, false, true).then((page) => setNotes(page.items));
+  }, []);
+  const rows = useMemo(() => bareRows(notes, state, Date.now()).slice(0, 10), [notes, state]);
+  const pick = (change: Change) =>
+    setState((now) => ({ ...now, [change.group === "排序" ? "sort" : change.group === "时间" ? "range" : "type"]: change.label }));
+  return (
+    <div className="h-full overflow-y-auto p-5" data-state={`${state.sort}|${state.range}|${state.type}`}>
+      {CHANGES.map((change) => (
+        <button key={change.label} type="button" data-change={change.label} onClick={() => pick(change)}>
+          {change.label}
+        </button>
+      ))}
+      <div data-floor>
+        {rows.map((note) => (
+          <div key={note.id} className="flex gap-3 border-b py-2 text-sm">
+            <span className="w-64 truncate">{note.title}</span>
+            <span>{note.author}</span>
+            <span>{note.likes}</span>
+            <span>{note.collects}</span>
+            <span>{note.comments}</span>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+// ----- the page where the operations area puts it
+
+const NO_AGENTS: MainContextValue["agents"] = [];
+const CONTEXT = {
+  agents: NO_AGENTS,
+  agentsMap: {},
+  createImage: async () => ({}),
+  setCurrentImageId: () => {},
+  setPendingNoteRef: () => {},
+} as unknown as MainContextValue;
+
+function Area({ variant }: { variant: Variant }) {
+  return (
+    <DialogHost>
+      <div className="flex h-screen w-screen overflow-hidden">
+        <nav className="h-full w-[72px] shrink-0 border-r bg-muted" />
+        <main className="h-full min-w-0 flex-1 overflow-hidden">
+          {variant === "page" ? (
+            <MainContextProvider value={CONTEXT}>
+              <MemoryRouter initialEntries={["/ops/library"]}>
+                <Routes>
+                  <Route path="/ops/library" element={<LibraryPage />} />
+                </Routes>
+              </MemoryRouter>
+            </MainContextProvider>
+          ) : (
+            <Floor />
+          )}
+        </main>
+      </div>
+    </DialogHost>
+  );
+}
+
+const PAGE_ROWS = "table[aria-label='爆款笔记'] tbody tr[aria-selected]";
+let prepared: Variant | null = null;
+
+const rowsShown = (variant: Variant) => document.querySelectorAll(variant === "page" ? PAGE_ROWS : "[data-floor] > div").length;
+
+function button(variant: Variant, change: Change): HTMLElement {
+  if (variant === "floor") return document.querySelector(`[data-change='${change.label}']`)!;
+  const group = document.querySelector(`[role=toolbar] [role=group][aria-label='${change.group}']`)!;
+  return [...group.querySelectorAll("button")].find((item) => item.textContent === change.label)!;
+}
+
+function changed(variant: Variant, change: Change): boolean {
+  if (variant === "page") return button(variant, change).getAttribute("aria-pressed") === "true";
+  return ((document.querySelector("[data-state]") as HTMLElement).dataset.state ?? "").split("|").includes(change.label);
+}
+
+window.__bench = {
+  prepare: async ({ variant, notes }) => {
+    const library = libraryAnswer(notes, Date.now());
+    answer = JSON.stringify(library);
+    prepared = variant;
+    // The class merger builds its tables on first use; a page opened a second time finds them built.
+    cn("px-2", "px-3");
+    await warmFonts(root, library.data.items.slice(0, 40).map((row) => `${row.title} ${row.author_name} 爆款库 点赞最多 收藏最多 搜索采集 筛选 博主`));
+  },
+  mount: async () => {
+    const variant = prepared;
+    if (!variant) throw new Error("nothing prepared");
+    const { started: _, ...timing } = await timeToPaint(() => flushSync(() => root.render(<Area variant={variant} />)), () => rowsShown(variant) === 10, { what: "ten rows" });
+    await settle();
+    return { ...timing, rows: rowsShown(variant) };
+  },
+  change: async () => {
+    const variant = prepared;
+    if (!variant) throw new Error("nothing mounted");
+    const changes: (Timing & { change: string })[] = [];
+    for (const change of CHANGES) {
+      const { started: _, ...timing } = await timeToPaint(() => button(variant, change).click(), () => changed(variant, change), {
+        observe: { subtree: true, childList: true, attributes: true, characterData: true },
+        checkAtOnce: true,
+        what: `the rows after ${change.label}`,
+      });
+      if (rowsShown(variant) === 0) throw new Error(`no rows after ${change.label}`);
+      changes.push({ ...timing, change: change.label });
+      await settle(2);
+    }
+    return { changes };
+  },
+};
