@@ -146,6 +146,9 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
     send({ type: "note_collected", keyword: `profile:${NEW}`, noteIndex: 1, noteTotal: 3, note: { note_id: "n1", title: "<img src=x onerror=alert(1)>新笔记", likes: 1200, collects: 30, cover_url: "" } });
     await strip().getByText("<img src=x onerror=alert(1)>新笔记", { exact: true }).waitFor();
     assert.equal(await strip().locator("img[src='x']").count(), 0);
+    send({ type: "note_skipped", keyword: `profile:${NEW}`, noteIndex: 2, noteTotal: 3 });
+    await strip().getByRole("listitem", { name: "#2" }).getByText("(跳过)").waitFor();
+    assert.equal(await strip().getByRole("listitem", { name: "#3" }).getByText("(加载中)").count(), 1);
     await shot("blogger-library-collecting");
 
     await toast(`采集成功：博主${NEW.slice(-4)}（10 篇）`).waitFor({ timeout: 20_000 });
@@ -193,6 +196,17 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
     await editor.getByRole("button", { name: "保存", exact: true }).click();
     await toast("已从我的账号移除：<b>Lemon</b> 柠檬").waitFor();
     assert.deepEqual(memoryState().accounts, []);
+
+    // Answering the delete question, which shows outside the popover, leaves the editor open.
+    await lemon.getByRole("button", { name: "编辑标签" }).click();
+    await editor.getByRole("button", { name: "删除标签：爆款" }).click();
+    await confirm("删除标签「爆款」？", "删除");
+    await editor.getByRole("checkbox", { name: /爆款/ }).waitFor({ state: "detached" });
+    assert.equal(await editor.isVisible(), true);
+    await editor.getByRole("button", { name: "保存", exact: true }).click();
+    await editor.waitFor({ state: "detached" });
+    assert.equal(await lemon.getByLabel("标签", { exact: true }).innerText(), "竞品");
+    assert.equal(await page().getByRole("group", { name: "按标签筛选" }).getByRole("button", { name: "爆款" }).count(), 0);
 
     // A press outside closes the editor without saving.
     await lemon.getByRole("button", { name: "编辑标签" }).click();

@@ -4,6 +4,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { createRef } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { attachDialogHost, type PendingConfirm } from "../../../lib/dialogs";
 import { type AnsweringDialogs, attachAnsweringDialogs } from "../../../lib/testing/answering-dialogs";
 import { type BloggerTag, listBloggerTagDefs } from "../../../lib/xiaohongshu-api";
 import { useFakeService } from "../../../lib/xiaohongshu-api/test-support/fake-service";
@@ -78,6 +79,28 @@ describe("BloggerTagEditor", () => {
     expect(dialogs.questions[0]?.message).toBe("删除标签「竞品」？\n所有博主身上的该标签会一起被清除。");
     expect((await listBloggerTagDefs()).map((tag) => tag.name)).toEqual(["我的账号"]);
     expect(screen.queryByRole("button", { name: "删除标签：我的账号" })).toBeNull();
+  });
+
+  it("stays open while the delete question, shown outside it, is answered", async () => {
+    dialogs.detach();
+    const asked: PendingConfirm[] = [];
+    const detach = attachDialogHost({ addToast: () => {}, showConfirm: (pending) => asked.push(pending), showPrompt: (pending) => pending.resolve(null) });
+    try {
+      const { onClose } = renderEditor([RIVAL]);
+      await act(() => new Promise((done) => setTimeout(done, 5)));
+      fireEvent.click(screen.getByRole("button", { name: "删除标签：竞品" }));
+      await waitFor(() => expect(asked).toHaveLength(1));
+      fireEvent.mouseDown(screen.getByText("outside"));
+      fireEvent.keyDown(document, { key: "Escape" });
+      await act(async () => asked[0]?.resolve(true));
+      await waitFor(() => expect(screen.queryByRole("checkbox", { name: /竞品/ })).toBeNull());
+      expect(onClose).not.toHaveBeenCalled();
+      await act(() => new Promise((done) => setTimeout(done, 5)));
+      fireEvent.mouseDown(screen.getByText("outside"));
+      expect(onClose).toHaveBeenCalledTimes(1);
+    } finally {
+      detach();
+    }
   });
 
   it.each<[string, string, string[], string[]]>([

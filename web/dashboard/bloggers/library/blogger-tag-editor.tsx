@@ -59,17 +59,22 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
   const panel = useRef<HTMLDivElement>(null);
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
+  // The delete question shows outside the popover; answering it must not close the editor, or
+  // the deleted tag would never leave the editor's list.
+  const asking = useRef(false);
+  const askingEnd = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(askingEnd.current), []);
 
   // Attached a tick after opening, so the press that opened the editor does not close it again.
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
       const target = event.target;
-      if (!(target instanceof Node)) return;
+      if (asking.current || !(target instanceof Node)) return;
       if (panel.current?.contains(target) || anchorRef.current?.contains(target)) return;
       latestClose.current();
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") latestClose.current();
+      if (event.key === "Escape" && !asking.current) latestClose.current();
     };
     const attach = setTimeout(() => {
       document.addEventListener("mousedown", onPress);
@@ -109,7 +114,12 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
   };
 
   const remove = async (tag: BloggerTag) => {
+    asking.current = true;
     const confirmed = await confirmDialog(`删除标签「${tag.name}」？\n所有博主身上的该标签会一起被清除。`, { title: "删除标签", confirmText: "删除", variant: "danger" });
+    // The press or key that answered the question is still on its way to the document.
+    askingEnd.current = setTimeout(() => {
+      asking.current = false;
+    }, 0);
     if (!confirmed) return;
     setBusy(true);
     try {

@@ -13,6 +13,9 @@ function Cover({ url, index }: { url: string | undefined; index: number }) {
   return <img src={address} alt="" onError={() => setBroken(true)} className="size-full object-cover" />;
 }
 
+// A collected note without a title is no longer loading, so it says so rather than "(加载中)".
+const slotTitle = (slot: StripSlot) => (slot.kind === "note" ? slot.note.title || "(无标题)" : slot.kind === "skipped" ? "(跳过)" : "(加载中)");
+
 function SlotCard({ slot }: { slot: StripSlot }) {
   const note = slot.kind === "note" ? slot.note : null;
   return (
@@ -28,7 +31,7 @@ function SlotCard({ slot }: { slot: StripSlot }) {
         )}
       </div>
       <div className="flex flex-col gap-0.5 p-1.5">
-        <span className="truncate text-[11px] leading-4">{note ? note.title || "(无标题)" : "(加载中)"}</span>
+        <span className="truncate text-[11px] leading-4">{slotTitle(slot)}</span>
         {note && (
           <span className="flex items-center gap-2 text-[10px] text-muted-foreground">
             <span className="flex items-center gap-0.5">

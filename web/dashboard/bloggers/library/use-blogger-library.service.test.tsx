@@ -48,6 +48,7 @@ async function mountLibrary() {
 
 const rowOf = (rows: readonly QueriedUser[], userId: string) => rows.find((row) => row.user_id === userId) as QueriedUser;
 const researchIds = () => (useBloggerResearchStore.getState().bloggersByKeyword["穿搭"] ?? []).map((blogger) => blogger.user_id);
+const benchmarkReads = () => memory().requests.filter((entry) => entry.method === "GET" && entry.path === "/api/benchmarks/bloggers").length;
 const toastTexts = () => dialogs.toasts.map((toast) => `${toast.type}:${toast.message}`);
 
 describe("deleting bloggers", () => {
@@ -133,15 +134,20 @@ describe("the own-account tag and benchmarks", () => {
 
   it("a benchmark toggle writes the benchmarks and the competitors preference", async () => {
     const { result } = await mountLibrary();
+    await waitFor(() => expect(benchmarkReads()).toBe(1));
     await act(() => result.current.toggleBenchmark(rowOf(result.current.list.rows, A)));
     expect(memoryState().bloggers).toMatchObject([{ userId: A, nickname: "小鹿穿搭", reason: "博主资产库手动对标", tags: [], source: "manual" }]);
     expect(memoryState().global.preferences.competitors).toBe("## 对标博主\n### 小鹿穿搭\n- 加入理由：博主资产库手动对标");
     expect(result.current.benchmarkIds.has(A)).toBe(true);
+    // The new benchmark has no profile summary yet; the count follows without reading the list again.
+    expect(result.current.unsyncedBenchmarks).toBe(1);
+    expect(benchmarkReads()).toBe(2);
 
     await act(() => result.current.toggleBenchmark(rowOf(result.current.list.rows, A)));
     expect(memoryState().bloggers).toEqual([]);
     expect(memoryState().global.preferences.competitors).toBe("");
     expect(result.current.benchmarkIds.has(A)).toBe(false);
+    expect(result.current.unsyncedBenchmarks).toBe(0);
     expect(toastTexts()).toEqual(["success:已加入对标：小鹿穿搭"]);
   });
 

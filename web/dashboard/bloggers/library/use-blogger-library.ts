@@ -63,7 +63,9 @@ export function useBloggerLibrary(): BloggerLibrary {
   const [loadError, setLoadError] = useState<string | null>(null);
   const [statuses, setStatuses] = useState<ReadonlyMap<string, ProfileStatus>>(new Map());
   const [benchmarkIds, setBenchmarkIds] = useState<ReadonlySet<string>>(new Set());
-  const [unsyncedBenchmarks, setUnsynced] = useState(0);
+  // Benchmarks without a profile summary; kept up to date by the changes made here, so only a
+  // load and the summaries sync ask the memory service again.
+  const [unsyncedIds, setUnsynced] = useState<ReadonlySet<string>>(new Set());
   const [tagDefs, setTagDefs] = useState<BloggerTag[]>([]);
   const [deletingIds, setDeleting] = useState<ReadonlySet<string>>(new Set());
   const [benchmarkPending, setBenchmarkPending] = useState<ReadonlySet<string>>(new Set());
@@ -79,7 +81,7 @@ export function useBloggerLibrary(): BloggerLibrary {
     const benchmarks = await memoryApi.listBenchmarkBloggers().catch(() => []);
     if (!current(load)) return;
     setBenchmarkIds(new Set(benchmarks.map((blogger) => blogger.userId)));
-    setUnsynced(benchmarks.filter((blogger) => !blogger.profileSummary).length);
+    setUnsynced(new Set(benchmarks.filter((blogger) => !blogger.profileSummary).map((blogger) => blogger.userId)));
   }, [current]);
 
   const reload = useCallback(async () => {
@@ -122,7 +124,11 @@ export function useBloggerLibrary(): BloggerLibrary {
     useBloggerResearchStore.getState().forgetBloggers(userIds);
     const benchmarks = userIds.filter((id) => benchmarkRef.current.has(id));
     for (const id of benchmarks) await memoryApi.removeBenchmarkBlogger(id).catch((error: unknown) => log.warn("benchmark not removed:", errorText(error)));
-    if (benchmarks.length > 0 && mounted.current) setBenchmarkIds((set) => new Set([...set].filter((id) => !benchmarks.includes(id))));
+    if (benchmarks.length > 0 && mounted.current) {
+      const without = (set: ReadonlySet<string>) => new Set([...set].filter((id) => !benchmarks.includes(id)));
+      setBenchmarkIds(without);
+      setUnsynced(without);
+    }
     return benchmarks.length > 0;
   }, [mounted]);
 
@@ -147,11 +153,8 @@ export function useBloggerLibrary(): BloggerLibrary {
     }
     if (!result.deleted) return;
     toast.success(`已删除：${name}`);
-    if (await forgetDeleted([row.user_id])) {
-      await syncCompetitorsToProfile();
-      await recountBenchmarks();
-    }
-  }, [forgetDeleted, mounted, recountBenchmarks]);
+    if (await forgetDeleted([row.user_id])) await syncCompetitorsToProfile();
+  }, [forgetDeleted, mounted]);
 
   const deleteMany = useCallback(async (userIds: readonly string[]) => {
     if (userIds.length === 0) return false;
@@ -172,12 +175,11 @@ export function useBloggerLibrary(): BloggerLibrary {
     }
     await forgetDeleted(removed);
     await syncCompetitorsToProfile();
-    await recountBenchmarks();
     const failed = results.length - removed.length;
     if (removed.length > 0) toast.success(`已删除 ${removed.length} 位博主`);
     if (failed > 0) toast.error(`${failed} 位博主删除失败，已保留`);
     return true;
-  }, [forgetDeleted, mounted, recountBenchmarks]);
+  }, [forgetDeleted, mounted]);
 
   const toggleBenchmark = useCallback(async (row: QueriedUser) => {
     const userId = row.user_id;
@@ -185,23 +187,26 @@ export function useBloggerLibrary(): BloggerLibrary {
     setBenchmarkPending((set) => withId(set, userId, true));
     let changed = false;
     try {
+      let summarised = false;
       if (marked) {
         await memoryApi.removeBenchmarkBlogger(userId);
       } else {
-        await memoryApi.addBenchmarkBlogger({ userId, nickname: row.nickname, reason: "博主资产库手动对标", tags: [], source: "manual" });
+        const added = await memoryApi.addBenchmarkBlogger({ userId, nickname: row.nickname, reason: "博主资产库手动对标", tags: [], source: "manual" });
+        summarised = Boolean(added?.profileSummary);
         toast.success(`已加入对标：${nameOf(row)}`);
       }
       changed = true;
-      if (mounted.current) setBenchmarkIds((set) => withId(set, userId, !marked));
+      if (mounted.current) {
+        setBenchmarkIds((set) => withId(set, userId, !marked));
+        setUnsynced((set) => withId(set, userId, !marked && !summarised));
+      }
     } catch (error) {
       toast.error(`${marked ? "取消对标失败：" : "加入对标失败："}${memoryFailure(error)}`);
     } finally {
       if (mounted.current) setBenchmarkPending((set) => withId(set, userId, false));
     }
-    if (!changed) return;
-    await syncCompetitorsToProfile();
-    await recountBenchmarks();
-  }, [mounted, recountBenchmarks]);
+    if (changed) await syncCompetitorsToProfile();
+  }, [mounted]);
 
   const applyTags = useCallback(async (row: QueriedUser, { newTags, allTags, hadSelf, hasSelf }: AppliedTags) => {
     setList((before) => ({ ...before, rows: before.rows.map((known) => (known.user_id === row.user_id ? { ...known, tags: newTags } : known)) }));
@@ -242,7 +247,7 @@ export function useBloggerLibrary(): BloggerLibrary {
   }, [mounted, recountBenchmarks]);
 
   return {
-    list, loading, loadError, statuses, benchmarkIds, unsyncedBenchmarks, tagDefs, deletingIds, benchmarkPending, syncingProfiles,
+    list, loading, loadError, statuses, benchmarkIds, unsyncedBenchmarks: unsyncedIds.size, tagDefs, deletingIds, benchmarkPending, syncingProfiles,
     reload, deleteOne, deleteMany, toggleBenchmark, applyTags, syncProfiles,
   };
 }
