@@ -1,9 +1,9 @@
 // The blogger detail (/dashboard/bloggers/:userId) in the built app, signed in, over the data
 // service stand-in (18060), the memory service stand-in and the fake cloud: a blogger without and
 // with an AI profile; the fast and the full refresh; enriching the first ten notes and the reload;
-// the sample question, the analysis it sends and the profile it keeps; a failed analysis stored as
-// the blogger's error; ?autoAnalyze=1; and another blogger chosen while the first one's answers are
-// slow.
+// the sample question, the analysis it sends and the profile it keeps; a profile the service does
+// not store; a failed analysis stored as the blogger's error; ?autoAnalyze=1; and another blogger
+// chosen while the first one's answers are slow.
 import assert from "node:assert/strict";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
@@ -263,6 +263,17 @@ describe("the blogger detail in Chromium", { timeout: 300_000 }, () => {
     assert.equal((await dataService.control.state()).bloggerProfiles[SECOND].last_error, "今日额度已用完");
     // The stored profile stays on show.
     await region("AI 画像").getByText("职场女生的通勤穿搭参考").waitFor();
+  });
+
+  test("a profile the data service refuses to store stays on show, and the user is told", async () => {
+    dataService.control.addFault({ route: "POST /v1/blogger-profile/save", envelope: { code: 500, message: "数据库已锁定" }, times: 1 });
+    await open(`/dashboard/bloggers/${SECOND}`);
+    await region("AI 画像").getByRole("button", { name: "重新分析" }).click();
+    await page().getByText("画像保存失败：数据库已锁定").waitFor({ timeout: 15_000 });
+    await region("AI 画像").getByText("穿搭阿秋：专注新手友好的家居收纳分享").waitFor();
+    assert.equal((await dataRequests("POST", "/v1/blogger-profile/save")).length, 1);
+    assert.equal((await dataService.control.state()).bloggerProfiles[SECOND].profile, JSON.stringify(SECOND_PROFILE));
+    await saveScreenshot(page(), "blogger-detail-profile-not-stored");
   });
 
   test("?autoAnalyze=1 runs one analysis and leaves the address", async () => {

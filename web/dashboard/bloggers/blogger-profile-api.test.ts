@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { buildBloggerProfileUserPrompt, readBloggerProfileAnalysis, type AnalysisNote, type BloggerProfileInput } from "./blogger-profile-api";
+import { buildBloggerProfileUserPrompt, isBlankProfile, readBloggerProfileAnalysis, type AnalysisNote, type BloggerProfileInput } from "./blogger-profile-api";
 
 const note = (fields: Partial<AnalysisNote>): AnalysisNote => ({
   title: "标题", contentType: "normal", likeCount: 0, collectCount: 0, commentCount: 0, shareCount: 0, tags: "[]", description: "", ...fields,
@@ -87,5 +87,16 @@ describe("reading a stored profile", () => {
       accountStatus: { stage: "", healthSignal: "", growthAdvice: "" },
       operationalTakeaways: { applicableStrategies: [], contentGaps: [], keyDifferences: "", suggestedAction: "" },
     });
+  });
+});
+
+describe("a profile that says nothing", () => {
+  it.each([
+    ["what the cloud could not read", { _parseError: true, strategy: "原文" }, true],
+    ["empty fields and formulas without a pattern", { positioning: " ", contentDirections: [], titleFormulas: [{ effectiveness: "high" }] }, true],
+    ["a single main theme", { topicStrategy: { mainThemes: ["收纳"] } }, false],
+    ["a suggested action alone", { operationalTakeaways: { suggestedAction: "先周更" } }, false],
+  ])("%s → blank: %s", (_case, answer, blank) => {
+    expect(isBlankProfile(readBloggerProfileAnalysis(answer)!)).toBe(blank);
   });
 });

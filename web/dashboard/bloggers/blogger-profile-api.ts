@@ -279,3 +279,13 @@ export function readBloggerProfileAnalysis(value: unknown): BloggerProfileAnalys
     },
   };
 }
+
+/**
+ * Whether a read profile says nothing at all: what the model answers in a form the cloud could not
+ * read arrives as an object without any of the profile's fields.
+ */
+export function isBlankProfile(profile: BloggerProfileAnalysis): boolean {
+  const said = (value: unknown): boolean =>
+    typeof value === "string" ? value !== "" : Array.isArray(value) ? value.length > 0 : value !== null && typeof value === "object" && Object.values(value).some(said);
+  return !said(profile);
+}

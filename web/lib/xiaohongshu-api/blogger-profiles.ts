@@ -27,14 +27,14 @@ export interface BloggerProfileResult {
   data?: StoredBloggerProfile;
 }
 
-export async function saveBloggerProfile(record: BloggerProfileRecord): Promise<{ success: boolean }> {
+export async function saveBloggerProfile(record: BloggerProfileRecord): Promise<{ success: boolean; message: string }> {
   const { user_id, nickname, profile_data, note_count_at_analysis } = record;
   const envelope = await mcpRequest<Envelope>({
     url: "/v1/blogger-profile/save",
     method: "POST",
     data: { user_id, nickname, profile_data, note_count_at_analysis },
   });
-  return { success: codeOk(envelope) };
+  return { success: codeOk(envelope), message: envelope.message ?? "" };
 }
 
 export async function fetchBloggerProfiles(userIds: string[]): Promise<{ success: boolean; data: { user_id: string; profile: unknown }[] }> {

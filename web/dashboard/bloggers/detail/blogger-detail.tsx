@@ -95,7 +95,6 @@ export function BloggerDetail() {
         nickname={blogger.nickname}
         noteCount={notes.length}
         busy={busy}
-        canAct
         onBack={goBack}
         onRefresh={(mode) => void refresh(mode)}
         onEnrich={(count) => void enrich(count)}

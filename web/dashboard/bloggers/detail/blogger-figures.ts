@@ -1,6 +1,7 @@
 // What the blogger page reads from the service's rows: the blogger and notes as the page models
 // them, the content overview, the works matrix, the hot notes, CES badges, top tags, how recently
 // the blogger posts, weekly growth and each note's like trend.
+import { compactCount } from "../../../lib/compact-count";
 import { benchmarkAge } from "../../ages";
 import { publishedTime } from "../../scores";
 import type { BloggerFeed, BloggerProfileData, NoteCesRow, WeeklySnapshot } from "../../../lib/xiaohongshu-api";
@@ -248,9 +249,7 @@ export function chartValueLabel(value: number, span: number): string {
   if (span < 1_000) return Math.round(value).toLocaleString("zh-CN");
   if (span < 10_000) return `${(value / 10_000).toFixed(3)}w`;
   if (span < 100_000) return `${(value / 10_000).toFixed(2)}w`;
-  if (value >= 10_000) return `${(value / 10_000).toFixed(1)}w`;
-  if (value >= 1_000) return `${(value / 1_000).toFixed(1)}k`;
-  return String(Math.round(value));
+  return compactCount(Math.round(value));
 }
 
 export type LikeTrend =

@@ -54,14 +54,13 @@ export interface DetailHeaderProps {
   nickname: string;
   noteCount: number;
   busy: Busy | null;
-  canAct: boolean;
   onBack: () => void;
   onRefresh: (mode: "fast" | "full") => void;
   onEnrich: (count: number) => void;
   onSink: () => void;
 }
 
-export function DetailHeader({ nickname, noteCount, busy, canAct, onBack, onRefresh, onEnrich, onSink }: DetailHeaderProps) {
+export function DetailHeader({ nickname, noteCount, busy, onBack, onRefresh, onEnrich, onSink }: DetailHeaderProps) {
   return (
     <header className="flex flex-wrap items-center gap-3 border-b bg-card px-5 py-3">
       <Button variant="ghost" size="icon" aria-label="返回" onClick={onBack}>
@@ -76,7 +75,7 @@ export function DetailHeader({ nickname, noteCount, busy, canAct, onBack, onRefr
         busyLabel="刷新中…"
         icon={<RefreshCw className={busy === "refresh" ? "animate-spin" : undefined} aria-hidden />}
         busy={busy === "refresh"}
-        disabled={!canAct || busy !== null}
+        disabled={busy !== null}
         choices={[
           { label: "快速刷新", hint: "只采第一页 ~30–60 篇 · 数秒", onPick: () => onRefresh("fast") },
           { label: "全量补采", hint: "翻页到 200 篇为止 ~2–3 分钟 · 易触发风控", onPick: () => onRefresh("full") },
@@ -87,13 +86,13 @@ export function DetailHeader({ nickname, noteCount, busy, canAct, onBack, onRefr
         busyLabel="补全中…"
         icon={<Sparkles aria-hidden />}
         busy={busy === "enrich"}
-        disabled={!canAct || busy !== null || noteCount === 0}
+        disabled={busy !== null || noteCount === 0}
         choices={[
           { label: `前 ${QUICK_ENRICH} 篇`, hint: "高 CES 候选 · 通常够分析", onPick: () => onEnrich(QUICK_ENRICH) },
           { label: `全部 ${noteCount} 篇`, hint: "逐篇打开笔记读取详情", slow: noteCount > SLOW_ENRICH_FROM, onPick: () => onEnrich(noteCount) },
         ]}
       />
-      <Button size="sm" onClick={onSink} disabled={!canAct}>
+      <Button size="sm" onClick={onSink}>
         <FilePlus2 aria-hidden />
         沉淀到草稿
       </Button>

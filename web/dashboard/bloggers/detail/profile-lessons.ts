@@ -52,11 +52,15 @@ export const actionPlanSection = (nickname: string, plan: string) => `## 我的�
 export const mergeSections = (existing: string | undefined, sections: readonly string[]) =>
   sections.reduce<string | undefined>((text, section) => mergeSection(text, section), existing) ?? "";
 
-/** Writes sections into a preference after reading it, so what the user wrote there stays. */
-export async function writePreferenceSections(field: string, sections: readonly string[]): Promise<void> {
-  if (sections.length === 0) return;
+/** Preference field → the sections to merge into it. */
+export type PreferenceSections = readonly (readonly [field: string, sections: readonly string[]])[];
+
+/** Writes sections into preferences after reading them once, so what the user wrote there stays. */
+export async function writePreferenceSections(writes: PreferenceSections): Promise<void> {
+  const due = writes.filter(([, sections]) => sections.length > 0);
+  if (due.length === 0) return;
   const memory = await memoryApi.getGlobalMemory();
-  await memoryApi.updateGlobalPreferences(field, mergeSections(memory.preferences?.[field], sections));
+  for (const [field, sections] of due) await memoryApi.updateGlobalPreferences(field, mergeSections(memory.preferences?.[field], sections));
 }
 
 /**
@@ -73,8 +77,10 @@ export function directionEntries(profile: BloggerProfileAnalysis, userId: string
 /** Both lessons and the directions; failures are only logged, the page never waits on them. */
 export async function applyProfileLessons(profile: BloggerProfileAnalysis, blogger: { userId: string; nickname: string }, known: readonly BloggerKeyword[]): Promise<void> {
   try {
-    await writePreferenceSections("content-style", contentStyleSections(profile, blogger.nickname));
-    await writePreferenceSections("proof-points", proofPointSections(profile, blogger.nickname));
+    await writePreferenceSections([
+      ["content-style", contentStyleSections(profile, blogger.nickname)],
+      ["proof-points", proofPointSections(profile, blogger.nickname)],
+    ]);
   } catch (error) {
     console.warn("[blogger-detail] 运营画像写入失败:", error);
   }

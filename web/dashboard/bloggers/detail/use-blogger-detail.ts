@@ -14,6 +14,7 @@ import {
   listNoteCes,
   recomputeNoteCes,
   type BloggerKeyword,
+  type BloggerProfileRecord,
   type FeedSnapshots,
   type NoteCesRow,
   type WeeklySnapshot,
@@ -21,6 +22,7 @@ import {
 import {
   analyzeBloggerProfile,
   fetchBloggerProfile,
+  isBlankProfile,
   readBloggerProfileAnalysis,
   saveBloggerProfile,
   saveBloggerProfileError,
@@ -104,12 +106,25 @@ async function recomputedCes(userId: string, profileLoaded: boolean): Promise<Re
   return again ? cesMap(again.data) : {};
 }
 
+const PROFILE_SAVE_REFUSED = "数据服务拒绝保存";
+
+/** Stores an answered profile; the reason it was not stored, or null once it is. */
+async function storeProfile(record: BloggerProfileRecord): Promise<string | null> {
+  try {
+    const answer = await saveBloggerProfile(record);
+    return answer.success ? null : answer.message || PROFILE_SAVE_REFUSED;
+  } catch (error) {
+    return messageOf(error) || "未知错误";
+  }
+}
+
 async function readStoredProfile(userId: string): Promise<Pick<DetailData, "profile" | "meta">> {
   const answer = await orNothing(() => fetchBloggerProfile(userId));
   const stored = answer?.data;
   const profile = readBloggerProfileAnalysis(stored?.profile);
   if (!stored || !profile) return { profile: null, meta: null };
-  const count = Number(stored.note_count_at_analysis);
+  const counted = stored.note_count_at_analysis;
+  const count = counted === null || counted === "" ? NaN : Number(counted);
   return {
     profile,
     meta: { analyzedAt: typeof stored.analyzed_at === "string" ? stored.analyzed_at : undefined, noteCountAtAnalysis: Number.isFinite(count) ? count : undefined },
@@ -268,18 +283,22 @@ export function useBloggerDetail(userId: string) {
         coverUrls: sample.covers,
       });
       const profile = answer.success ? readBloggerProfileAnalysis(answer.data) : null;
-      if (!profile) {
-        if (isCurrent(token)) toast.error(answer.message || "分析失败");
-        failed(answer.message || "分析失败（无 message）");
+      if (!profile || isBlankProfile(profile)) {
+        // A success without a readable profile has no message worth showing ("操作成功" and the like).
+        const reason = answer.success ? "" : (answer.message ?? "");
+        if (isCurrent(token)) toast.error(reason || "分析失败");
+        failed(reason || "分析失败（无 message）");
         return;
       }
       // Kept even when the page has moved on: the analysis was paid for and belongs to this blogger.
-      const saved = orNothing(() =>
-        saveBloggerProfile({ user_id: blogger.userId, nickname: blogger.nickname, profile_data: profile, note_count_at_analysis: enriched.length }),
-      );
+      const saved = storeProfile({ user_id: blogger.userId, nickname: blogger.nickname, profile_data: profile, note_count_at_analysis: enriched.length });
       update(token, () => ({ profile, meta: { analyzedAt: new Date().toISOString(), noteCountAtAnalysis: enriched.length } }));
-      await saved;
-      if (isCurrent(token)) toast.success("画像分析完成");
+      const notStored = await saved;
+      if (isCurrent(token)) {
+        toast.success("画像分析完成");
+        // The profile stays on show, but a reload would lose it: the user has to know.
+        if (notStored !== null) toast.error(`画像保存失败：${notStored}`);
+      }
       void applyProfileLessons(profile, blogger, keywords).then(() => reloadKeywords(token));
     } catch (error) {
       const message = messageOf(error);
@@ -318,7 +337,7 @@ export function useBloggerDetail(userId: string) {
   const savePlan = useCallback(async (plan: string): Promise<boolean> => {
     const nickname = latest.current.blogger?.nickname ?? "";
     try {
-      await writePreferenceSections("proof-points", [actionPlanSection(nickname, plan)]);
+      await writePreferenceSections([["proof-points", [actionPlanSection(nickname, plan)]]]);
       toast.success("已保存到运营画像");
       return true;
     } catch {
