@@ -96,7 +96,7 @@ describe("the library page in Chromium", { timeout: 300_000 }, () => {
     assert.equal(await table().locator("img[src='x'], b").count(), 0);
     await row("<img src=x onerror=alert(1)>露营清单").getByText("<b>装备</b>").waitFor();
     await row("正文未抓取的一篇").getByLabel("待补全").waitFor();
-    assert.equal(await row("<img src=x onerror=alert(1)>露营清单").getByLabel("待补全").count(), 0);
+    assert.equal(await row("<img src=x onerror=alert(1)>露营清单").getByLabel("待补全").isVisible(), false);
 
     // A change of the sort goes back to page 1.
     await page().getByRole("button", { name: "最新发布" }).click();

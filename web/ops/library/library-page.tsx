@@ -114,6 +114,16 @@ export function LibraryPage() {
   const selectedNotes = useMemo(() => notes.filter((note) => selected.has(note.id)), [notes, selected]);
   const tags = useMemo(() => sharedTags(selectedNotes), [selectedNotes]);
   const allSelected = visible.length > 0 && visible.every((note) => selected.has(note.id));
+  // The header box selects or clears the rows the filter shows; a choice made under another filter stays.
+  const toggleAllVisible = () =>
+    setSelected((now) => {
+      const next = new Set(now);
+      for (const note of visible) {
+        if (allSelected) next.delete(note.id);
+        else next.add(note.id);
+      }
+      return next;
+    });
 
   const toggleAuthor = useCallback(
     (key: string) => {
@@ -258,23 +268,28 @@ export function LibraryPage() {
   };
 
   // A note added by link joins the library in the background: look for it a few times.
+  // A newer add takes over: the older one's next look is cancelled, not just ignored.
   const pollingFor = useRef(0);
+  const cancelPoll = useRef<() => void>(() => {});
   const awaitNote = (noteId: string | null) => {
     setAddingLink(false);
     toast.success("已提交, 正在抓取笔记详情…");
+    cancelPoll.current();
+    const run = ++pollingFor.current;
     if (!noteId) {
+      setAwaitedNoteId(null);
       void reload();
       return;
     }
-    const run = ++pollingFor.current;
     setAwaitedNoteId(noteId);
-    const poll = (made: number) =>
-      later(POLL_EVERY_MS, async () => {
+    const poll = (made: number) => {
+      cancelPoll.current = later(POLL_EVERY_MS, async () => {
         const found = await reload();
         if (run !== pollingFor.current) return;
         if (found?.some((note) => libraryNoteId(note) === noteId) || made + 1 >= POLL_TIMES) setAwaitedNoteId(null);
         else poll(made + 1);
       });
+    };
     poll(0);
   };
 
@@ -362,9 +377,9 @@ export function LibraryPage() {
         </div>
 
         {collect.running && <CollectProgress live={collect.live} requested={collect.requested} status={collect.status} onStop={() => void collect.stop()} />}
-        {selected.size > 0 && (
+        {selectedNotes.length > 0 && (
           <SelectionBar
-            count={selected.size}
+            count={selectedNotes.length}
             tags={tags}
             agentsReady={agentsReady}
             deleting={deleting}
@@ -398,7 +413,7 @@ export function LibraryPage() {
               highlightedNoteId={awaitedNoteId}
               agentsReady={agentsReady}
               allSelected={allSelected}
-              onToggleAll={() => setSelected(allSelected ? new Set() : new Set(visible.map((note) => note.id)))}
+              onToggleAll={toggleAllVisible}
               actions={actions}
               empty={empty}
             />

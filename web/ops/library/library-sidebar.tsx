@@ -5,7 +5,6 @@ import { ChevronLeft, ChevronRight, Filter, PanelLeftClose, Search } from "lucid
 import { type FormEvent, memo, type ReactNode, useState } from "react";
 
 import { Button } from "../../ui/button";
-import { cn } from "../../ui/cn";
 import { Input } from "../../ui/input";
 import { AUTHORS_PER_PAGE, type AuthorGroup, pageCount, pageOf } from "./library-rows";
 import { COLLECT_RANGES, COLLECT_SORTS, COLLECT_TYPES, type CollectSettings, DEFAULT_COLLECT } from "./use-search-collect";
@@ -19,6 +18,10 @@ const tabLook = cva("flex-1 cursor-pointer border-b-2 px-2 pb-2 pt-1 text-sm tra
 const chipLook = cva("cursor-pointer rounded-md border px-2 py-1 text-xs transition-colors", {
   variants: { active: { true: "border-primary bg-primary/10 text-primary", false: "border-border text-muted-foreground hover:bg-accent" } },
 });
+
+const authorLook = "flex w-full cursor-pointer items-center justify-between gap-2 rounded-md border px-2.5 py-1.5 text-left text-xs transition-colors";
+const AUTHOR_ON = `${authorLook} border-primary bg-primary/10 text-primary`;
+const AUTHOR_OFF = `${authorLook} border-transparent hover:bg-accent`;
 
 const selectLook = "h-8 w-full rounded-md border border-input bg-card px-1 text-xs";
 
@@ -80,7 +83,7 @@ export interface CollectFormProps {
   onStart: (keyword: string, settings: CollectSettings) => void;
 }
 
-function CollectForm({ running, status, onStart }: CollectFormProps) {
+const CollectForm = memo(function CollectForm({ running, status, onStart }: CollectFormProps) {
   const [keyword, setKeyword] = useState("");
   const [settings, setSettings] = useState<CollectSettings>(DEFAULT_COLLECT);
   const set = <K extends keyof CollectSettings>(key: K, value: CollectSettings[K]) => setSettings((now) => ({ ...now, [key]: value }));
@@ -130,7 +133,7 @@ function CollectForm({ running, status, onStart }: CollectFormProps) {
       )}
     </form>
   );
-}
+});
 
 export interface AuthorFilterProps {
   groups: readonly AuthorGroup[];
@@ -144,7 +147,7 @@ export interface AuthorFilterProps {
   onClear: () => void;
 }
 
-function AuthorFilter({ groups, total, chosen, search, page, onSearch, onPage, onToggle, onClear }: AuthorFilterProps) {
+const AuthorFilter = memo(function AuthorFilter({ groups, total, chosen, search, page, onSearch, onPage, onToggle, onClear }: AuthorFilterProps) {
   const pages = pageCount(groups.length, AUTHORS_PER_PAGE);
   const shown = pageOf(groups, page, AUTHORS_PER_PAGE);
   const current = Math.min(Math.max(1, page), pages);
@@ -171,10 +174,7 @@ function AuthorFilter({ groups, total, chosen, search, page, onSearch, onPage, o
                   type="button"
                   aria-pressed={on}
                   onClick={() => onToggle(group.authorId)}
-                  className={cn(
-                    "flex w-full cursor-pointer items-center justify-between gap-2 rounded-md border px-2.5 py-1.5 text-left text-xs transition-colors",
-                    on ? "border-primary bg-primary/10 text-primary" : "border-transparent hover:bg-accent",
-                  )}
+                  className={on ? AUTHOR_ON : AUTHOR_OFF}
                 >
                   <span className="truncate">{group.author}</span>
                   <span className="shrink-0 tabular-nums text-muted-foreground">{group.count}</span>
@@ -199,7 +199,7 @@ function AuthorFilter({ groups, total, chosen, search, page, onSearch, onPage, o
       )}
     </section>
   );
-}
+});
 
 export interface LibrarySidebarProps {
   folded: boolean;
@@ -211,6 +211,9 @@ export interface LibrarySidebarProps {
 }
 
 export const LibrarySidebar = memo(function LibrarySidebar({ folded, onFold, tab, onTab, collect, authors }: LibrarySidebarProps) {
+  // The form is built the first time its tab shows, and then kept.
+  const [collectShown, setCollectShown] = useState(tab === "collect");
+  if (tab === "collect" && !collectShown) setCollectShown(true);
   if (folded) {
     return (
       <aside aria-label="筛选侧栏" className="flex w-10 shrink-0 flex-col items-center gap-2 border-r bg-card py-3">
@@ -237,10 +240,8 @@ export const LibrarySidebar = memo(function LibrarySidebar({ folded, onFold, tab
         </button>
       </div>
       <div className="min-h-0 flex-1 overflow-y-auto">
-        {/* Both stay mounted, so that a typed keyword survives a look at the filter. */}
-        <div hidden={tab !== "collect"}>
-          <CollectForm {...collect} />
-        </div>
+        {/* Both stay mounted once shown, so that a typed keyword survives a look at the filter. */}
+        <div hidden={tab !== "collect"}>{collectShown && <CollectForm {...collect} />}</div>
         <div hidden={tab !== "filter"}>
           <AuthorFilter {...authors} />
         </div>

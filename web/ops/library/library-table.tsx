@@ -1,14 +1,12 @@
 // The library's table: the live rows of a running collection on top, then the page of notes, each
 // row with its actions. Only the rows of one page are in the DOM; a row is drawn again only when
 // its note, its marks or the readiness of the agents change.
-import { cva } from "class-variance-authority";
 import { AlertTriangle, CloudDownload, FilePlus2, ImageOff, Loader2, Sparkles, Trash2 } from "lucide-react";
 import { memo, type MouseEvent, type ReactNode } from "react";
 
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
 import { compactCount } from "../../lib/compact-count";
 import { needsDetail } from "../../notes/benchmarks/note-library";
-import { cn } from "../../ui/cn";
 import { noteTime } from "./library-rows";
 import type { LiveRow } from "./live-rows";
 
@@ -22,14 +20,24 @@ export interface RowActions {
   onDelete: (note: TrendingItem) => void;
 }
 
-const HEAD = ["封面", "标题", "博主", "点赞", "收藏", "评论", "发布", "采集", "操作"] as const;
+const HEAD = [
+  ["封面", "w-16 py-2 font-normal"],
+  ["标题", "py-2 font-normal"],
+  ["博主", "w-28 py-2 font-normal"],
+  ["点赞", "w-16 py-2 text-right font-normal"],
+  ["收藏", "w-16 py-2 text-right font-normal"],
+  ["评论", "w-16 py-2 text-right font-normal"],
+  ["发布", "w-24 py-2 pl-3 font-normal"],
+  ["采集", "w-24 py-2 font-normal"],
+  ["操作", "w-36 py-2 pr-3 text-right font-normal"],
+] as const;
 
-const rowLook = cva("group cursor-pointer border-b text-sm transition-colors hover:bg-accent/40", {
-  variants: {
-    selected: { true: "bg-primary/5", false: "" },
-    highlighted: { true: "bg-warning/15 ring-1 ring-inset ring-warning/50", false: "" },
-  },
-});
+// The four looks of a row, worked out once: [selected][highlighted].
+const rowBase = "cursor-pointer border-b text-sm transition-colors hover:bg-accent/40";
+const ROW_LOOKS = [
+  [rowBase, `${rowBase} bg-warning/15 ring-1 ring-inset ring-warning/50`],
+  [`${rowBase} bg-primary/5`, `${rowBase} bg-primary/5 bg-warning/15 ring-1 ring-inset ring-warning/50`],
+] as const;
 
 const actionLook = "inline-flex size-7 cursor-pointer items-center justify-center rounded-md text-muted-foreground transition-colors hover:bg-accent hover:text-foreground disabled:cursor-not-allowed disabled:opacity-40";
 
@@ -57,7 +65,9 @@ function Cover({ src, video }: { src: string; video: boolean }) {
   return (
     <span className="relative flex h-14 w-11 shrink-0 items-center justify-center overflow-hidden rounded-md bg-muted">
       {src ? <img src={src} alt="封面" loading="lazy" className="size-full object-cover" /> : ICONS.noCover}
-      {video && <span className="absolute bottom-0.5 right-0.5 rounded bg-black/60 px-1 text-[9px] leading-3 text-white">视频</span>}
+      <span hidden={!video} className="absolute bottom-0.5 right-0.5 rounded bg-black/60 px-1 text-[9px] leading-3 text-white">
+        视频
+      </span>
     </span>
   );
 }
@@ -88,7 +98,7 @@ const NoteRow = memo(function NoteRow({ note, selected, enriching, highlighted, 
   const extraTags = note.tags.length - 3;
   const stop = (event: MouseEvent) => event.stopPropagation();
   return (
-    <tr aria-label={note.title} aria-selected={selected} onClick={() => actions.onOpen(note)} className={rowLook({ selected, highlighted })}>
+    <tr aria-label={note.title} aria-selected={selected} onClick={() => actions.onOpen(note)} className={ROW_LOOKS[selected ? 1 : 0][highlighted ? 1 : 0]}>
       <td className="w-10 px-3" onClick={stop}>
         <input type="checkbox" aria-label={`选择《${note.title}》`} checked={selected} onChange={() => actions.onToggle(note)} className="size-4 cursor-pointer accent-primary" />
       </td>
@@ -97,11 +107,10 @@ const NoteRow = memo(function NoteRow({ note, selected, enriching, highlighted, 
       </td>
       <td className="min-w-0 py-2 pr-3">
         <div className="flex min-w-0 items-center gap-1.5">
-          {missing && (
-            <span title="正文或图片未抓取,点击行右侧「补全」按钮" className="shrink-0 text-warning">
-              {ICONS.missing}
-            </span>
-          )}
+          {/* Kept in place and hidden, so that a new order patches rows without making icons. */}
+          <span hidden={!missing} title="正文或图片未抓取,点击行右侧「补全」按钮" className="shrink-0 text-warning">
+            {ICONS.missing}
+          </span>
           <span className="line-clamp-2 font-medium leading-snug">{note.title}</span>
         </div>
         {note.tags.length > 0 && (
@@ -209,20 +218,8 @@ export function LibraryTable({ rows, live, selected, enriching, highlightedNoteI
           <th className="w-10 px-3 py-2 font-normal">
             <input type="checkbox" aria-label="全选当前筛选" checked={allSelected} onChange={onToggleAll} disabled={rows.length === 0} className="size-4 cursor-pointer accent-primary" />
           </th>
-          {HEAD.map((label) => (
-            <th
-              key={label}
-              scope="col"
-              className={cn(
-                "py-2 font-normal",
-                label === "封面" && "w-16",
-                label === "博主" && "w-28",
-                ["点赞", "收藏", "评论"].includes(label) && "w-16 text-right",
-                label === "发布" && "w-24 pl-3",
-                label === "采集" && "w-24",
-                label === "操作" && "w-36 pr-3 text-right",
-              )}
-            >
+          {HEAD.map(([label, look]) => (
+            <th key={label} scope="col" className={look}>
               {label}
             </th>
           ))}
