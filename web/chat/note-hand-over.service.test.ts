@@ -48,6 +48,16 @@ describe("handing a note to an agent", () => {
     expect((chat.state.pending as { imageList: string[] }).imageList).toHaveLength(1);
   });
 
+  it("does not ask for the pictures again when the caller already did", async () => {
+    await service.control.reset({ notes: [{ note_id: NOTE, title: "夏日通勤穿搭" }] });
+    await service.control.clearRequests();
+    const chat = target("img-1");
+    const note = { ...mapTrendingItem({ note_id: NOTE, title: "夏日通勤穿搭" }), imageList: [] };
+    expect(await handNoteToAgent(note, AGENT, chat.target, "Test", { imagesFetched: true })).toBe(true);
+    expect(await service.control.requests({ path: `/v1/note/${NOTE}/images` })).toEqual([]);
+    expect((chat.state.pending as { imageList: string[] }).imageList).toEqual([]);
+  });
+
   it.each([
     ["no session id comes back", async () => ({ imageId: "" }) as never],
     ["the session cannot be made", async () => Promise.reject(new Error("agent server down"))],

@@ -55,10 +55,18 @@ export interface NoteHandOverTarget {
 /**
  * Opens the chat with the agent and the note waiting in it. Resolves false (with the reason in the
  * console under `logTag`) when no session could be made; nothing is half set up then.
+ * `imagesFetched` says the note's pictures were asked for already, so they are not asked again.
  */
-export async function handNoteToAgent(note: TrendingItem, agent: AgentRole, target: NoteHandOverTarget, logTag: string): Promise<boolean> {
+export async function handNoteToAgent(
+  note: TrendingItem,
+  agent: AgentRole,
+  target: NoteHandOverTarget,
+  logTag: string,
+  { imagesFetched = false }: { imagesFetched?: boolean } = {},
+): Promise<boolean> {
   try {
-    const [config, withImages] = await Promise.all([buildAgentSession(agent), withNoteImages(note)]);
+    // A caller that already asked for the note's pictures passes it on as it is.
+    const [config, withImages] = await Promise.all([buildAgentSession(agent), imagesFetched ? note : withNoteImages(note)]);
     const record = await target.createImage(config);
     if (!record?.imageId) return false;
     target.setPendingNoteRef({ ...withImages });

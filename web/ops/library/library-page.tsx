@@ -189,7 +189,7 @@ export function LibraryPage() {
       const note = handOff?.notes[0];
       setHandOff(null);
       if (!agent || !note) return;
-      void handNoteToAgent(note, agent, { createImage, setPendingNoteRef, setCurrentImageId, navigate }, "LibraryPage");
+      void handNoteToAgent(note, agent, { createImage, setPendingNoteRef, setCurrentImageId, navigate }, "LibraryPage", { imagesFetched: true });
     },
     [agents, handOff, createImage, setPendingNoteRef, setCurrentImageId, navigate],
   );
