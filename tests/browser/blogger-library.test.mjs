@@ -3,8 +3,6 @@
 // collecting a blogger by link with its live strip, tags and the own-account mark, benchmark
 // toggles, a batch delete that partly fails, and the batches for the matrix and the AI.
 import assert from "node:assert/strict";
-import { copyFile, mkdir } from "node:fs/promises";
-import { join } from "node:path";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
 import { MCP_STOPPED, openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
@@ -73,8 +71,6 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
   const shot = async (name) => {
     await page().waitForTimeout(300);
     await saveScreenshot(page(), name);
-    await mkdir("/tmp/shots/bloggers", { recursive: true });
-    await page().screenshot({ path: join("/tmp/shots/bloggers", `${name}.png`) });
   };
 
   test("an empty library says where bloggers come from", async () => {

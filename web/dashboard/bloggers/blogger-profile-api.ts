@@ -5,6 +5,7 @@ import { cloudRequest, type CloudAnswer } from "../../lib/cloud/request";
 import { fetchImageAsDataUrl } from "../../lib/image-utils";
 import { memoryApi } from "../../lib/memory-api";
 import { ANALYZE_TIMEOUT_MS } from "../../research/keywords/keyword-demand-api";
+import { filledFieldCount, isFilled, OPERATING_PROFILE_FIELDS, type OperatingProfile, operatingProfileLines, operatingProfileOf } from "./operating-profile";
 import { readStoredObject, readStoredTexts } from "./stored-json";
 
 export {
@@ -32,17 +33,8 @@ export interface BloggerProfileAnalysis {
   operationalTakeaways: { applicableStrategies: string[]; contentGaps: string[]; keyDifferences: string; suggestedAction: string };
 }
 
-/** The operating profile the analysis compares the blogger with. */
-export interface MyOperatingProfile {
-  subject?: string;
-  audience?: string;
-  valueProp?: string;
-  monetization?: string;
-  contentStyle?: string;
-  keywords?: string;
-  competitors?: string;
-  proofPoints?: string;
-}
+/** The operating profile the analysis compares the blogger with: all eight fields. */
+export type MyOperatingProfile = OperatingProfile;
 
 export interface AnalysisNote {
   title: string;
@@ -132,22 +124,12 @@ export const BLOGGER_PROFILE_SYSTEM_PROMPT = `你是一名专门拆解小红书�
 
 只返回上面的 JSON，不要有任何额外说明文字。`;
 
-const PROFILE_LINES: [keyof MyOperatingProfile, string][] = [
-  ["subject", "经营主体: "],
-  ["audience", "目标受众: "],
-  ["valueProp", "核心卖点: "],
-  ["monetization", "变现路径: "],
-  ["contentStyle", "内容风格: "],
-  ["keywords", "核心关键词: "],
-  ["competitors", "已有对标: "],
-  ["proofPoints", "经验沉淀: "],
-];
 
-const filled = (value: unknown): value is string => typeof value === "string" && value.trim() !== "";
+const filled = isFilled;
 const chars = (text: string) => Array.from(text);
 
 /** How many of the operating profile's eight fields say something. */
-export const filledProfileFields = (profile: MyOperatingProfile) => PROFILE_LINES.filter(([field]) => filled(profile[field])).length;
+export const filledProfileFields = (profile: MyOperatingProfile) => filledFieldCount(profile, OPERATING_PROFILE_FIELDS);
 
 function noteLines(note: AnalysisNote, index: number): string[] {
   const kind = note.contentType === "video" ? "[视频]" : "[图文]";
@@ -165,7 +147,7 @@ export function buildBloggerProfileUserPrompt(input: BloggerProfileInput, coverC
   const profile = input.myProfile;
   if (profile && filledProfileFields(profile) > 0) {
     lines.push("# 我的运营画像");
-    for (const [field, label] of PROFILE_LINES) if (filled(profile[field])) lines.push(label + profile[field]);
+    lines.push(...operatingProfileLines(profile, OPERATING_PROFILE_FIELDS));
     lines.push("");
   }
   lines.push("# 博主基础信息", `昵称: ${input.nickname}`);
@@ -189,17 +171,7 @@ export function buildBloggerProfileUserPrompt(input: BloggerProfileInput, coverC
 
 async function readMyProfile(): Promise<MyOperatingProfile> {
   try {
-    const { profile = {}, preferences = {} } = await memoryApi.getGlobalMemory();
-    return {
-      subject: profile.subject,
-      audience: profile.audience,
-      valueProp: profile["value-prop"],
-      monetization: profile.monetization,
-      contentStyle: preferences["content-style"],
-      keywords: preferences.keywords,
-      competitors: preferences.competitors,
-      proofPoints: preferences["proof-points"],
-    };
+    return operatingProfileOf(await memoryApi.getGlobalMemory());
   } catch (error) {
     console.error("[analyzeBloggerProfile] 运营画像读取失败（memory-mcp 可能未启动）:", error);
     return {};

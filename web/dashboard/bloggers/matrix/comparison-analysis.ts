@@ -3,7 +3,8 @@
 import { cloudRequest, type CloudAnswer } from "../../../lib/cloud/request";
 import { memoryApi } from "../../../lib/memory-api";
 import { ANALYZE_TIMEOUT_MS } from "../../../research/keywords/keyword-demand-api";
-import { buildComparisonUserPrompt, COMPARISON_SYSTEM_PROMPT, type ComparisonBlogger, type MyProfile } from "./comparison-prompt";
+import { operatingProfileOf } from "../operating-profile";
+import { buildComparisonUserPrompt, COMPARISON_PROFILE_FIELDS, COMPARISON_SYSTEM_PROMPT, type ComparisonBlogger, type MyProfile } from "./comparison-prompt";
 
 export const COMPARISON_MAX_TOKENS = 50_000;
 export const COMPARISON_KEYWORD_LEAD = "对标对比-";
@@ -16,15 +17,8 @@ export const comparisonKeyword = (bloggers: readonly Pick<ComparisonBlogger, "ni
 /** The six fields of the operating profile the comparison reads; none when memory cannot be read. */
 export async function readMyProfile(): Promise<MyProfile | undefined> {
   try {
-    const { profile = {}, preferences = {} } = await memoryApi.getGlobalMemory();
-    return {
-      subject: profile.subject,
-      audience: profile.audience,
-      valueProp: profile["value-prop"],
-      monetization: profile.monetization,
-      contentStyle: preferences["content-style"],
-      keywords: preferences.keywords,
-    };
+    const profile = operatingProfileOf(await memoryApi.getGlobalMemory());
+    return Object.fromEntries(COMPARISON_PROFILE_FIELDS.map((field) => [field, profile[field]]));
   } catch (error) {
     console.warn("[analyzeBenchmarkComparison] 运营画像读取失败:", error);
     return undefined;

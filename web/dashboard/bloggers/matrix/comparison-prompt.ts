@@ -1,6 +1,7 @@
 // What the comparison asks the cloud's model: the brief of a benchmark analyst (a fixed text) and
 // the data of the compared bloggers beside the user's operating profile, written out line by line.
 import type { BloggerKeyword } from "../../../lib/xiaohongshu-api";
+import { filledFieldCount, type OperatingProfile, type OperatingProfileField, operatingProfileLines } from "../operating-profile";
 import { readStoredTexts } from "../stored-json";
 import { type BenchmarkMetrics, countOf, rankedFeeds } from "./benchmark-metrics";
 import type { MatrixSlot } from "./matrix-slot";
@@ -32,14 +33,10 @@ export interface ComparisonBlogger extends BenchmarkMetrics {
   keywords: BloggerKeyword[];
 }
 
-export interface MyProfile {
-  subject?: string;
-  audience?: string;
-  valueProp?: string;
-  monetization?: string;
-  contentStyle?: string;
-  keywords?: string;
-}
+/** The six fields of the operating profile the comparison writes. */
+export const COMPARISON_PROFILE_FIELDS = ["subject", "audience", "valueProp", "monetization", "contentStyle", "keywords"] as const satisfies readonly OperatingProfileField[];
+
+export type MyProfile = Pick<OperatingProfile, (typeof COMPARISON_PROFILE_FIELDS)[number]>;
 
 export function comparisonBlogger(slot: MatrixSlot): ComparisonBlogger {
   return {
@@ -68,18 +65,9 @@ export function comparisonBlogger(slot: MatrixSlot): ComparisonBlogger {
   };
 }
 
-const PROFILE_LINES: [keyof MyProfile, string][] = [
-  ["subject", "经营主体: "],
-  ["audience", "目标受众: "],
-  ["valueProp", "核心卖点: "],
-  ["monetization", "变现路径: "],
-  ["contentStyle", "内容风格: "],
-  ["keywords", "核心关键词: "],
-];
 
-const isSet = (value: string | undefined): value is string => typeof value === "string" && value.trim() !== "";
 
-export const hasProfile = (profile: MyProfile | undefined): profile is MyProfile => PROFILE_LINES.some(([field]) => isSet(profile?.[field]));
+export const hasProfile = (profile: MyProfile | undefined): profile is MyProfile => filledFieldCount(profile, COMPARISON_PROFILE_FIELDS) > 0;
 
 function noteLine(note: ComparisonNote): string {
   const tags = readStoredTexts(note.tags);
@@ -91,10 +79,7 @@ export function buildComparisonUserPrompt(bloggers: readonly ComparisonBlogger[]
   const lines: string[] = [];
   if (hasProfile(myProfile)) {
     lines.push("# 我的运营画像");
-    for (const [field, label] of PROFILE_LINES) {
-      const value = myProfile[field];
-      if (isSet(value)) lines.push(`${label}${value}`);
-    }
+    lines.push(...operatingProfileLines(myProfile, COMPARISON_PROFILE_FIELDS));
     lines.push("");
   }
   lines.push(`# 对标博主数据（${bloggers.length} 个）`, "");
