@@ -16,11 +16,6 @@ const NEW = "5f0000000000000000000ee1";
 const HOUR = 60 * 60 * 1000;
 const ago = (ms) => new Date(Date.now() - ms).toISOString();
 
-const ROLES = [
-  { id: 1, name: "小红书运营助手", description: "帮你分析账号数据、规划选题", systemPrompt: "你是一名资深的小红书运营顾问。", icon: "📕", mcps: [] },
-  { id: 4, name: "小红书选题策划师", description: "把赛道综合成选题", systemPrompt: "你是选题策划师。", icon: "🧭", mcps: [] },
-];
-
 const note = (id, title, likes) => ({ note_id: id, title, like_count: likes, cover_url: `https://sns-img.example/${id}.jpg` });
 
 const DATA = {
@@ -47,7 +42,7 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
 
   const services = useAppServices();
   before(() => ({ harness, agent, dataService } = services));
-  beforeEach(() => resetAppServices(services, { data: DATA, roles: ROLES }));
+  beforeEach(() => resetAppServices(services, { data: DATA }));
   afterEach(() => app?.close());
 
   async function open({ data, memory = {} } = {}) {
@@ -270,15 +265,18 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
     await dialog.getByRole("button", { name: "沉淀并开始分析" }).click();
     await toast("已新建草稿 · 2 位博主已加入, AI 分析中").waitFor({ timeout: 15_000 });
     await eventually("the chat", () => app.pathname() === "/create/chat", 10_000);
-    // The immersive pane hands the pending request to the planner's session.
+    // The workbench holds the request on the new draft until an agent is chosen for it.
+    await page().getByRole("button", { name: "选择角色开始协作" }).click({ timeout: 15_000 });
+    await page().getByRole("dialog", { name: "角色菜单" }).getByRole("button", { name: /文案写手/ }).click();
     const sent = await eventually(
       "the request in the chat",
       () => agent.control.frames({ direction: "in" }).map((entry) => entry.frame).find((frame) => frame?.type === "message_send_request"),
       20_000,
     );
+    // The draft's first turn puts its opening context in front of the request.
     assert.ok(
-      sent.data.content.startsWith("<!--ACTION:analyze-batch-from-library|bloggers=2|notes=0-->\n帮我分析这篇笔记沉淀的 2 位对标博主, 优先查本地已采集的画像"),
-      sent.data.content.slice(0, 200),
+      sent.data.content.includes("<!--ACTION:analyze-batch-from-library|bloggers=2|notes=0-->\n帮我分析这篇笔记沉淀的 2 位对标博主, 优先查本地已采集的画像"),
+      sent.data.content.slice(0, 400),
     );
     assert.deepEqual(memoryState().bloggers.map(({ userId }) => userId).sort(), [A, B].sort());
   });
