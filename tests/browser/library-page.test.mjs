@@ -3,8 +3,6 @@
 // library read, the filters, searching and collecting with live rows, adding by link, enriching
 // and deleting, one note handed to an agent, and the selection sunk into a draft for analysis.
 import assert from "node:assert/strict";
-import { copyFile, mkdir } from "node:fs/promises";
-import { join } from "node:path";
 import { afterEach, before, beforeEach, describe, test } from "node:test";
 
 import { openSignedIn, resetAppServices, useAppServices } from "./support/app-services.mjs";
@@ -40,7 +38,6 @@ const NOTES = [
 ];
 
 const LIBRARY_READ = "/v1/cached/trending?page=1&page_size=2000&include_images=false&enriched_only=true";
-const SHOTS = "/tmp/shots/library";
 
 describe("the library page in Chromium", { timeout: 300_000 }, () => {
   let harness;
@@ -70,8 +67,6 @@ describe("the library page in Chromium", { timeout: 300_000 }, () => {
   const libraryReads = async () => (await dataService.control.requests({ method: "GET", path: "/v1/cached/trending" })).filter((request) => request.path === "/v1/cached/trending");
   const shot = async (name) => {
     await saveScreenshot(page(), name);
-    await mkdir(SHOTS, { recursive: true });
-    await page().screenshot({ path: join(SHOTS, `${name}.png`) });
   };
   // The page's clock stands still from here on, moving only as far as a case moves it.
   const holdTheClock = async () => {

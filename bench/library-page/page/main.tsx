@@ -148,6 +148,26 @@ function Area({ variant }: { variant: Variant }) {
   );
 }
 
+// The text sizes and weights the pages of the operations area set. A font is found once per size
+// and weight; warmFonts finds them for one size only, so a variant would still pay on the clock for
+// finding those of every other size it sets (in the app, the pages opened before found them).
+// Both variants are warmed alike.
+const TYPE_SIZES = ["text-[9px]", "text-[10px]", "text-[11px]", "text-xs", "text-sm", "text-base", "text-xl"];
+const TYPE_WEIGHTS = ["font-normal", "font-medium", "font-semibold"];
+
+async function warmTypeScale(text: string) {
+  flushSync(() =>
+    root.render(
+      <div className="bg-background">
+        {TYPE_SIZES.flatMap((size) => TYPE_WEIGHTS.map((weight) => <p key={`${size} ${weight}`} className={`${size} ${weight} tabular-nums`}>{text}</p>))}
+      </div>,
+    ),
+  );
+  await settle(3);
+  flushSync(() => root.render(null));
+  await settle(2);
+}
+
 const PAGE_ROWS = "table[aria-label='爆款笔记'] tbody tr[aria-selected]";
 let prepared: Variant | null = null;
 
@@ -171,7 +191,9 @@ window.__bench = {
     prepared = variant;
     // The class merger builds its tables on first use; a page opened a second time finds them built.
     cn("px-2", "px-3");
-    await warmFonts(root, library.data.items.slice(0, 40).map((row) => `${row.title} ${row.author_name} 爆款库 点赞最多 收藏最多 搜索采集 筛选 博主`));
+    const texts = library.data.items.slice(0, 40).map((row) => `${row.title} ${row.author_name} 爆款库 点赞最多 收藏最多 搜索采集 筛选 博主`);
+    await warmFonts(root, texts);
+    await warmTypeScale(`${texts.slice(0, 4).join(" ")} 0123456789 2026-01-31 1.2万 Operations · Viral Library`);
   },
   mount: async () => {
     const variant = prepared;

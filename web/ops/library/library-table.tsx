@@ -115,8 +115,9 @@ const NoteRow = memo(function NoteRow({ note, selected, enriching, highlighted, 
         </div>
         {note.tags.length > 0 && (
           <div className="mt-1 flex flex-wrap items-center gap-1">
+            {/* Keyed by place, like the rows: another note's tags patch these spans. */}
             {note.tags.slice(0, 3).map((tag, index) => (
-              <span key={`${index}:${tag}`} className="rounded bg-muted px-1.5 text-[11px] leading-4 text-muted-foreground">
+              <span key={index} className="rounded bg-muted px-1.5 text-[11px] leading-4 text-muted-foreground">
                 {tag}
               </span>
             ))}
