@@ -166,7 +166,8 @@ describe("the notes dashboard in Chromium", { timeout: 300_000 }, () => {
 
     await benchmark.click();
     await eventually("the blogger's page", () => app.pathname() === `/dashboard/bloggers/${BENCHMARK}`);
-    assert.equal(await page().getByRole("complementary", { name: "赛道侧栏" }).count(), 0);
+    // The board's side column leaves with the board, once the blogger's page has loaded.
+    await eventually("the side column gone", async () => (await page().getByRole("complementary", { name: "赛道侧栏" }).count()) === 0, 10_000);
     assert.deepEqual(app.pageErrors, []);
   });
 
