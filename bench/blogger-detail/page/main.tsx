@@ -16,7 +16,7 @@ import { MemoryRouter, Outlet, Route, Routes } from "../../../web/node_modules/r
 import { fetchFeedSnapshotsBulk, fetchUserProfile, type BloggerProfileData, type FeedSnapshots } from "../../../web/lib/xiaohongshu-api";
 import { BloggerDetail } from "../../../web/dashboard/bloggers/detail/blogger-detail";
 import { sparklinePoints } from "../../../web/dashboard/bloggers/sparkline";
-import { DialogHost } from "../../../web/shell/dialog-host";
+import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { BLOGGER, detailAnswers, WEEKS } from "./fixtures";
 import "./styles.css";
@@ -75,24 +75,19 @@ function Floor() {
 
 function Area({ variant }: { variant: Variant }) {
   return (
-    <DialogHost>
-      <div className="flex h-screen w-screen overflow-hidden">
-        <nav className="h-full w-[72px] shrink-0 border-r bg-muted" />
-        <main className="h-full min-w-0 flex-1 overflow-hidden">
-          {variant === "detail" ? (
-            <MemoryRouter initialEntries={[`/dashboard/bloggers/${BLOGGER}`]}>
-              <Routes>
-                <Route path="/dashboard" element={<Outlet context={{ agents: [] }} />}>
-                  <Route path="bloggers/:userId" element={<BloggerDetail />} />
-                </Route>
-              </Routes>
-            </MemoryRouter>
-          ) : (
-            <Floor />
-          )}
-        </main>
-      </div>
-    </DialogHost>
+    <AppFrame>
+      {variant === "detail" ? (
+        <MemoryRouter initialEntries={[`/dashboard/bloggers/${BLOGGER}`]}>
+          <Routes>
+            <Route path="/dashboard" element={<Outlet context={{ agents: [] }} />}>
+              <Route path="bloggers/:userId" element={<BloggerDetail />} />
+            </Route>
+          </Routes>
+        </MemoryRouter>
+      ) : (
+        <Floor />
+      )}
+    </AppFrame>
   );
 }
 

@@ -22,7 +22,7 @@ import { CreateLayout } from "../../../web/notes/dock/create-layout";
 import { statusBadge, titleOrUntitled, updatedText } from "../../../web/notes/drafts-tab/card-text";
 import { DraftsTab } from "../../../web/notes/drafts-tab/drafts-tab";
 import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
-import { DialogHost } from "../../../web/shell/dialog-host";
+import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { draftRows } from "./fixtures";
 import "./styles.css";
@@ -88,22 +88,17 @@ const context = {
 
 function Area({ variant }: { variant: Variant }) {
   return (
-    <DialogHost>
-      <MainContextProvider value={context}>
-        <div className="flex h-screen w-screen overflow-hidden">
-          <nav className="h-full w-[72px] shrink-0 border-r bg-muted" />
-          <main className="h-full min-w-0 flex-1 overflow-hidden">
-            <MemoryRouter initialEntries={["/create/drafts"]}>
-              <Routes>
-                <Route path="/create" element={<CreateLayout />}>
-                  <Route path="drafts" element={variant === "tab" ? <DraftsTab /> : <PlainCards />} />
-                </Route>
-              </Routes>
-            </MemoryRouter>
-          </main>
-        </div>
-      </MainContextProvider>
-    </DialogHost>
+    <MainContextProvider value={context}>
+      <AppFrame>
+        <MemoryRouter initialEntries={["/create/drafts"]}>
+          <Routes>
+            <Route path="/create" element={<CreateLayout />}>
+              <Route path="drafts" element={variant === "tab" ? <DraftsTab /> : <PlainCards />} />
+            </Route>
+          </Routes>
+        </MemoryRouter>
+      </AppFrame>
+    </MainContextProvider>
   );
 }
 

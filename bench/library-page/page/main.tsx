@@ -15,9 +15,9 @@ import { MemoryRouter, Route, Routes } from "../../../web/node_modules/react-rou
 
 import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-api";
 import { LibraryPage } from "../../../web/ops/library/library-page";
-import { DialogHost } from "../../../web/shell/dialog-host";
 import { cn } from "../../../web/ui/cn";
 import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { libraryAnswer } from "./fixtures";
 import "./styles.css";
@@ -127,24 +127,19 @@ const CONTEXT = {
 
 function Area({ variant }: { variant: Variant }) {
   return (
-    <DialogHost>
-      <div className="flex h-screen w-screen overflow-hidden">
-        <nav className="h-full w-[72px] shrink-0 border-r bg-muted" />
-        <main className="h-full min-w-0 flex-1 overflow-hidden">
-          {variant === "page" ? (
-            <MainContextProvider value={CONTEXT}>
-              <MemoryRouter initialEntries={["/ops/library"]}>
-                <Routes>
-                  <Route path="/ops/library" element={<LibraryPage />} />
-                </Routes>
-              </MemoryRouter>
-            </MainContextProvider>
-          ) : (
-            <Floor />
-          )}
-        </main>
-      </div>
-    </DialogHost>
+    <AppFrame>
+      {variant === "page" ? (
+        <MainContextProvider value={CONTEXT}>
+          <MemoryRouter initialEntries={["/ops/library"]}>
+            <Routes>
+              <Route path="/ops/library" element={<LibraryPage />} />
+            </Routes>
+          </MemoryRouter>
+        </MainContextProvider>
+      ) : (
+        <Floor />
+      )}
+    </AppFrame>
   );
 }
 

@@ -22,7 +22,7 @@ import { MyNotesTab } from "../../../web/dashboard/notes/my-notes-tab";
 import { profileRows, topNoteRows, type TableNote } from "../../../web/dashboard/notes/note-rows";
 import { radarNotes } from "../../../web/dashboard/notes/hot-radar";
 import { collectDensity, commentDensity, fanRate, formatCount, formatPercent, noteCes, publishDate, sortNotes, type NoteSort } from "../../../web/dashboard/scores";
-import { DialogHost } from "../../../web/shell/dialog-host";
+import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { analysisAnswer, benchmarkAnswers, ME, profileAnswer, radarAnswer } from "./fixtures";
 import "./styles.css";
@@ -132,24 +132,19 @@ const OUTLET = { agents: [] };
 
 function Area({ variant }: { variant: Variant }) {
   return (
-    <DialogHost>
-      <div className="flex h-screen w-screen overflow-hidden">
-        <nav className="h-full w-[72px] shrink-0 border-r bg-muted" />
-        <main className="h-full min-w-0 flex-1 overflow-y-auto">
-          {variant === "board" ? (
-            <MemoryRouter initialEntries={["/dashboard/notes"]}>
-              <Routes>
-                <Route path="/dashboard" element={<Outlet context={OUTLET} />}>
-                  <Route path="notes" element={<MyNotesTab />} />
-                </Route>
-              </Routes>
-            </MemoryRouter>
-          ) : (
-            <Floor />
-          )}
-        </main>
-      </div>
-    </DialogHost>
+    <AppFrame scrolls>
+      {variant === "board" ? (
+        <MemoryRouter initialEntries={["/dashboard/notes"]}>
+          <Routes>
+            <Route path="/dashboard" element={<Outlet context={OUTLET} />}>
+              <Route path="notes" element={<MyNotesTab />} />
+            </Route>
+          </Routes>
+        </MemoryRouter>
+      ) : (
+        <Floor />
+      )}
+    </AppFrame>
   );
 }
 
