@@ -16,6 +16,14 @@ const NEW = "5f0000000000000000000ee1";
 const HOUR = 60 * 60 * 1000;
 const ago = (ms) => new Date(Date.now() - ms).toISOString();
 
+// The locked planner is among the roles, as in the app: a request about a new draft must still
+// wait for that draft rather than go to the planner's session.
+const ROLES = [
+  { id: 1, name: "小红书运营助手", description: "帮你分析账号数据、规划选题", systemPrompt: "你是一名资深的小红书运营顾问。", icon: "📕", mcps: [] },
+  { id: 2, name: "文案写手", description: "把卖点写成小红书笔记", systemPrompt: "你擅长撰写小红书风格的种草文案。", icon: "✍️", mcps: [] },
+  { id: 4, name: "小红书选题策划师", description: "把赛道综合成选题", systemPrompt: "你是选题策划师。", icon: "🧭", mcps: [] },
+];
+
 const note = (id, title, likes) => ({ note_id: id, title, like_count: likes, cover_url: `https://sns-img.example/${id}.jpg` });
 
 const DATA = {
@@ -42,7 +50,7 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
 
   const services = useAppServices();
   before(() => ({ harness, agent, dataService } = services));
-  beforeEach(() => resetAppServices(services, { data: DATA }));
+  beforeEach(() => resetAppServices(services, { data: DATA, roles: ROLES }));
   afterEach(() => app?.close());
 
   async function open({ data, memory = {} } = {}) {
@@ -273,6 +281,11 @@ describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
       () => agent.control.frames({ direction: "in" }).map((entry) => entry.frame).find((frame) => frame?.type === "message_send_request"),
       20_000,
     );
+    // It went to the session made for 文案写手 on the new draft, not to the planner's.
+    const sessionOf = (roleId) =>
+      Object.values(agent.control.images()).flat().find((image) => String(image.config.roleId) === roleId && image.config.description !== undefined)?.record.imageId;
+    assert.equal(sent.data.imageId, sessionOf("2"));
+    assert.equal(agent.control.received({ imageId: sessionOf("4") }).length, 0);
     // The draft's first turn puts its opening context in front of the request.
     assert.ok(
       sent.data.content.includes("<!--ACTION:analyze-batch-from-library|bloggers=2|notes=0-->\n帮我分析这篇笔记沉淀的 2 位对标博主, 优先查本地已采集的画像"),

@@ -105,6 +105,15 @@ describe("panel actions", () => {
     expect(store().notebookReloadSignal).toBe(2);
   });
 
+  it("keeps the draft a waiting message is about until the message is taken", () => {
+    store().setPendingImmersiveMessage("帮我分析", "42");
+    expect(store()).toMatchObject({ pendingImmersiveMessage: "帮我分析", pendingImmersiveDraftId: "42" });
+    store().setPendingImmersiveMessage(null);
+    expect(store()).toMatchObject({ pendingImmersiveMessage: null, pendingImmersiveDraftId: null });
+    store().setPendingImmersiveMessage("看看这张图");
+    expect(store().pendingImmersiveDraftId).toBeNull();
+  });
+
   it("starts with the panel open on the selection center and nothing pending", () => {
     expect(store()).toMatchObject({
       isOpen: true,
@@ -115,6 +124,7 @@ describe("panel actions", () => {
       currentDraftBrief: null,
       draftMetadataPatchHandler: null,
       pendingImmersiveMessage: null,
+      pendingImmersiveDraftId: null,
       notebookReloadSignal: 0,
       draftDirtyForAI: false,
     });

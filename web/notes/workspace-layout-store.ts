@@ -25,6 +25,8 @@ export interface WorkspaceLayoutState {
   currentDraftBrief: DraftBrief | null;
   draftMetadataPatchHandler: DraftMetadataPatchHandler | null;
   pendingImmersiveMessage: MessageContent | null;
+  /** The draft the waiting message is about, when it is about one: it waits until that draft is open. */
+  pendingImmersiveDraftId: string | null;
   notebookReloadSignal: number;
   draftDirtyForAI: boolean;
 
@@ -38,7 +40,7 @@ export interface WorkspaceLayoutState {
   setLayoutMode(mode: LayoutMode): void;
   setCurrentDraftBrief(brief: DraftBrief | null): void;
   registerDraftMetadataPatchHandler(handler: DraftMetadataPatchHandler | null): void;
-  setPendingImmersiveMessage(content: MessageContent | null): void;
+  setPendingImmersiveMessage(content: MessageContent | null, forDraftId?: string | null): void;
   bumpNotebookReload(): void;
   markDraftDirtyForAI(): void;
   clearDraftDirtyForAI(): void;
@@ -61,6 +63,7 @@ export const useWorkspaceLayoutStore = create<WorkspaceLayoutState>()((set, get)
     currentDraftBrief: null,
     draftMetadataPatchHandler: null,
     pendingImmersiveMessage: null,
+    pendingImmersiveDraftId: null,
     notebookReloadSignal: 0,
     draftDirtyForAI: false,
 
@@ -74,7 +77,8 @@ export const useWorkspaceLayoutStore = create<WorkspaceLayoutState>()((set, get)
     setLayoutMode: storeMode,
     setCurrentDraftBrief: (currentDraftBrief) => set({ currentDraftBrief }),
     registerDraftMetadataPatchHandler: (draftMetadataPatchHandler) => set({ draftMetadataPatchHandler }),
-    setPendingImmersiveMessage: (pendingImmersiveMessage) => set({ pendingImmersiveMessage }),
+    setPendingImmersiveMessage: (pendingImmersiveMessage, forDraftId = null) =>
+      set({ pendingImmersiveMessage, pendingImmersiveDraftId: pendingImmersiveMessage === null ? null : forDraftId }),
     bumpNotebookReload: () => set((state) => ({ notebookReloadSignal: state.notebookReloadSignal + 1 })),
     markDraftDirtyForAI: () => set({ draftDirtyForAI: true }),
     clearDraftDirtyForAI: () => set({ draftDirtyForAI: false }),

@@ -13,7 +13,8 @@ const NO_IMAGES: string[] = [];
 export function ImmersivePlace() {
   const { veyra, userId, images, agents, agentsMap, createImage, forkImage, runImage, updateImage } = useMainContext();
   const brief = useWorkspaceLayoutStore((state) => state.currentDraftBrief);
-  const pendingMessage = useWorkspaceLayoutStore((state) => state.pendingImmersiveMessage);
+  const waitingMessage = useWorkspaceLayoutStore((state) => state.pendingImmersiveMessage);
+  const waitingFor = useWorkspaceLayoutStore((state) => state.pendingImmersiveDraftId);
 
   const operations = useAgentThreads({ agents, agentsMap, createImage, forkImage, runImage, updateImage });
   const { planner, sessionId: plannerSession } = useLockedPlanner({ agents, createImage, ready: veyra !== null });
@@ -25,6 +26,9 @@ export function ImmersivePlace() {
   }, []);
   const onPendingSent = useCallback(() => useWorkspaceLayoutStore.getState().setPendingImmersiveMessage(null), []);
   const onSelectAgent = useCallback((agentId: string) => operations.onSelectAgent(agentId), [operations]);
+
+  // A message about one draft is handed over once that draft is the open one.
+  const pendingMessage = waitingFor === null || brief?.draftId === waitingFor ? waitingMessage : null;
 
   // The planner's session comes from this page, never from a session's name.
   const sessionId = brief ? paneSession(brief.agentThreads, brief.currentAgentId) : planner ? plannerSession : null;

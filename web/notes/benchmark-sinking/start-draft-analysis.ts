@@ -13,7 +13,10 @@ export function startDraftAnalysis(outcome: SinkOutcome, text: string): void {
   layout.setPendingDraftId(String(outcome.targetDraftId));
   layout.open("xhs-drafts");
   layout.requestOpen("xhs-drafts");
+  // The request is about this draft: it waits until the draft is open, never going to the
+  // session of the draft open before or to the planner meanwhile.
   layout.setPendingImmersiveMessage(
     buildActionMarker(LIBRARY_ANALYSIS_ACTION, { bloggers: String(outcome.bloggerIds.length), notes: String(outcome.noteIds.length) }, text),
+    String(outcome.targetDraftId),
   );
 }
