@@ -51,7 +51,12 @@ int play_launch(const char* dir) {
   if (const char* cwd = std::getenv("TOLVANE_TEST_LAUNCH_CWD")) {
     if (::chdir(cwd) != 0) return 3;
   }
-  auto outcome = acquire(dir, kName, [](std::vector<std::string> args, std::string cwd) {
+  // A later launch can reach the listener before "primary" is printed; its line waits for that one,
+  // so that "primary" is always the first line of the primary.
+  std::promise<void> announced;
+  std::shared_future<void> primary_printed = announced.get_future().share();
+  auto outcome = acquire(dir, kName, [primary_printed](std::vector<std::string> args, std::string cwd) {
+    primary_printed.wait();
     print_line("second-instance " + Json{{"args", args}, {"cwd", cwd}}.dump());
   });
   if (!outcome) {
@@ -63,6 +68,7 @@ int play_launch(const char* dir) {
     return 0;
   }
   print_line("primary");
+  announced.set_value();
   for (;;) ::pause();
 }
 
