@@ -1,10 +1,9 @@
 // The frame of the operations area (/ops): the content library and the drafts tab above the page
 // of the chosen one. The drafts tab carries the data dot while an unpublished draft exists.
 import { useEffect, useState } from "react";
-import { Outlet } from "react-router";
 
 import { listDrafts } from "../lib/xiaohongshu-api";
-import { ResearchTabBar } from "../research/layout/research-tab-bar";
+import { TabbedArea } from "../research/layout/research-tab-bar";
 
 export function OpsLayout() {
   const [hasDrafts, setHasDrafts] = useState(false);
@@ -23,12 +22,5 @@ export function OpsLayout() {
     { to: "/ops/library", label: "爆款库", hasData: true },
     { to: "/ops/drafts", label: "草稿箱", hasData: hasDrafts },
   ];
-  return (
-    <div className="flex h-full min-h-0 flex-col bg-background">
-      <ResearchTabBar label="运营" tabs={tabs} />
-      <div className="min-h-0 flex-1 overflow-hidden">
-        <Outlet />
-      </div>
-    </div>
-  );
+  return <TabbedArea label="运营" tabs={tabs} />;
 }

@@ -16,6 +16,7 @@ import { MemoryRouter, Outlet, Route, Routes } from "../../../web/node_modules/r
 import { fetchFeedSnapshotsBulk, fetchUserProfile, type BloggerProfileData, type FeedSnapshots } from "../../../web/lib/xiaohongshu-api";
 import { BloggerDetail } from "../../../web/dashboard/bloggers/detail/blogger-detail";
 import { sparklinePoints } from "../../../web/dashboard/bloggers/sparkline";
+import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { BLOGGER, detailAnswers, WEEKS } from "./fixtures";
@@ -35,15 +36,7 @@ declare global {
 const root = createRoot(document.getElementById("root")!);
 
 // The answers by path, made once before anything is timed.
-let answers: [RegExp, string][] = [];
-const realFetch = window.fetch.bind(window);
-window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
-  const address = new URL(input instanceof Request ? input.url : String(input), location.href);
-  const path = address.pathname + address.search;
-  const answer = answers.find(([pattern]) => pattern.test(path));
-  if (answer) return Promise.resolve(new Response(answer[1], { headers: { "Content-Type": "application/json" } }));
-  return realFetch(input, init);
-};
+const setAnswers = answerFetch();
 
 const likesOf = (rows: FeedSnapshots[string] | undefined) => (rows ?? []).map((row) => Number(row.like_count) || 0);
 
@@ -108,14 +101,14 @@ function settled(variant: Variant): boolean {
 window.__bench = {
   prepare: async ({ variant, notes }) => {
     const data = detailAnswers(notes);
-    answers = [
+    setAnswers([
       [/\/v1\/user\/profile\?/, JSON.stringify(data.profile)],
       [/\/v1\/user\/[^/]+\/snapshots/, JSON.stringify(data.snapshots)],
       [/\/v1\/user\/[^/]+\/feed-snapshots/, JSON.stringify(data.feedSnapshots)],
       [/\/v1\/notes\/ces\?/, JSON.stringify(data.ces)],
       [/\/v1\/blogger-keyword-map\/by-blogger/, JSON.stringify(data.keywords)],
       [/\/v1\/blogger-profile\//, JSON.stringify(data.stored)],
-    ];
+    ]);
     expected = notes;
     prepared = variant;
     await warmFonts(root, data.profile.data.feeds.slice(0, 40).map((feed) => `${feed.title} 概况快照 内容概览 作品矩阵 数据源 选题策略 标题公式 视觉风格 增长趋势`));

@@ -22,6 +22,7 @@ import { CreateLayout } from "../../../web/notes/dock/create-layout";
 import { statusBadge, titleOrUntitled, updatedText } from "../../../web/notes/drafts-tab/card-text";
 import { DraftsTab } from "../../../web/notes/drafts-tab/drafts-tab";
 import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { draftRows } from "./fixtures";
@@ -42,15 +43,7 @@ declare global {
 const root = createRoot(document.getElementById("root")!);
 
 // The data service's answer to the list, made once before anything is timed.
-let listAnswer = "";
-const realFetch = window.fetch.bind(window);
-window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
-  const address = input instanceof Request ? input.url : String(input);
-  if (new URL(address, location.href).pathname.endsWith("/v1/drafts")) {
-    return Promise.resolve(new Response(listAnswer, { headers: { "Content-Type": "application/json" } }));
-  }
-  return realFetch(input, init);
-};
+const setAnswers = answerFetch();
 
 // The floor: the same list asked for through the same client, each draft as a plain card of the
 // same texts in a grid of the same columns.
@@ -117,7 +110,7 @@ const scrollerOf = (variant: Variant) =>
 window.__bench = {
   prepare: async ({ variant, count: wanted }) => {
     const rows = draftRows(wanted);
-    listAnswer = JSON.stringify({ success: true, data: rows, message: "获取成功", total: rows.length });
+    setAnswers([[/\/v1\/drafts(\?|$)/, JSON.stringify({ success: true, data: rows, message: "获取成功", total: rows.length })]]);
     count = wanted;
     prepared = variant;
     await warmFonts(root, rows.slice(0, 40).map((row) => `${row.title} ${row.content} 草稿已发布定时失败 暂无内容 无标题`));

@@ -17,6 +17,7 @@ import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-a
 import { LibraryPage } from "../../../web/ops/library/library-page";
 import { cn } from "../../../web/ui/cn";
 import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { libraryAnswer } from "./fixtures";
@@ -56,13 +57,7 @@ declare global {
 
 const root = createRoot(document.getElementById("root")!);
 
-let answer = "";
-const realFetch = window.fetch.bind(window);
-window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
-  const address = new URL(input instanceof Request ? input.url : String(input), location.href);
-  if (/\/v1\/cached\/trending$/.test(address.pathname)) return Promise.resolve(new Response(answer, { headers: { "Content-Type": "application/json" } }));
-  return realFetch(input, init);
-};
+const setAnswers = answerFetch();
 
 // ----- the floor: the same library, a bare filter and sort, ten plain rows
 
@@ -182,7 +177,7 @@ function changed(variant: Variant, change: Change): boolean {
 window.__bench = {
   prepare: async ({ variant, notes }) => {
     const library = libraryAnswer(notes, Date.now());
-    answer = JSON.stringify(library);
+    setAnswers([[/\/v1\/cached\/trending(\?|$)/, JSON.stringify(library)]]);
     prepared = variant;
     // The class merger builds its tables on first use; a page opened a second time finds them built.
     cn("px-2", "px-3");

@@ -22,6 +22,7 @@ import { MyNotesTab } from "../../../web/dashboard/notes/my-notes-tab";
 import { profileRows, topNoteRows, type TableNote } from "../../../web/dashboard/notes/note-rows";
 import { radarNotes } from "../../../web/dashboard/notes/hot-radar";
 import { collectDensity, commentDensity, fanRate, formatCount, formatPercent, noteCes, publishDate, sortNotes, type NoteSort } from "../../../web/dashboard/scores";
+import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
 import { analysisAnswer, benchmarkAnswers, ME, profileAnswer, radarAnswer } from "./fixtures";
@@ -42,15 +43,7 @@ declare global {
 const root = createRoot(document.getElementById("root")!);
 
 // The answers by path, made once before anything is timed.
-let answers: [RegExp, string][] = [];
-const realFetch = window.fetch.bind(window);
-window.fetch = (input: RequestInfo | URL, init?: RequestInit) => {
-  const address = new URL(input instanceof Request ? input.url : String(input), location.href);
-  const path = address.pathname + address.search;
-  const answer = answers.find(([pattern]) => pattern.test(path));
-  if (answer) return Promise.resolve(new Response(answer[1], { headers: { "Content-Type": "application/json" } }));
-  return realFetch(input, init);
-};
+const setAnswers = answerFetch();
 
 // Each chart counts once it has drawn; the count sits on <body> so that the paint timing sees it.
 const drawn = new WeakSet<object>();
@@ -173,7 +166,7 @@ window.__bench = {
     const analysis = analysisAnswer();
     const library = radarAnswer(radar);
     const benchmarks = benchmarkAnswers();
-    answers = [
+    setAnswers([
       [/\/api\/my-accounts\/active$/, JSON.stringify({ active: { userId: ME, nickname: "我的小店", redId: "95000001" } })],
       [/\/api\/my-accounts$/, JSON.stringify({ accounts: [{ userId: ME, nickname: "我的小店", redId: "95000001" }] })],
       [/\/api\/benchmarks\/bloggers$/, JSON.stringify(benchmarks.bloggers)],
@@ -181,7 +174,7 @@ window.__bench = {
       [/\/v1\/user\/queried-list/, JSON.stringify(benchmarks.queried)],
       [/\/v1\/cached\/trending\/analytics/, JSON.stringify(analysis)],
       [/\/v1\/cached\/trending\?/, JSON.stringify(library)],
-    ];
+    ]);
     const hot = radarNotes(library.data.items.map((row) => ({ likes: row.like_count, collects: row.collect_count, comments: row.comment_count, shareCount: row.share_count }) as TrendingItem));
     expected = { own: notes, top: Math.min(20, analysis.data.top_notes.length), radar: hot.length };
     prepared = variant;

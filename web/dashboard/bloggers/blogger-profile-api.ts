@@ -4,6 +4,7 @@
 import { cloudRequest, type CloudAnswer } from "../../lib/cloud/request";
 import { fetchImageAsDataUrl } from "../../lib/image-utils";
 import { memoryApi } from "../../lib/memory-api";
+import { firstCharacters } from "../../notes/benchmarks/figures";
 import { ANALYZE_TIMEOUT_MS } from "../../research/keywords/keyword-demand-api";
 import { filledFieldCount, isFilled, OPERATING_PROFILE_FIELDS, type OperatingProfile, operatingProfileLines, operatingProfileOf } from "./operating-profile";
 import { readStoredObject, readStoredTexts } from "./stored-json";
@@ -125,9 +126,6 @@ export const BLOGGER_PROFILE_SYSTEM_PROMPT = `你是一名专门拆解小红书�
 只返回上面的 JSON，不要有任何额外说明文字。`;
 
 
-const filled = isFilled;
-const chars = (text: string) => Array.from(text);
-
 /** How many of the operating profile's eight fields say something. */
 export const filledProfileFields = (profile: MyOperatingProfile) => filledFieldCount(profile, OPERATING_PROFILE_FIELDS);
 
@@ -137,7 +135,7 @@ function noteLines(note: AnalysisNote, index: number): string[] {
   const tags = readStoredTexts(note.tags);
   const lines = [`${index + 1}. ${kind} ${note.title}${counts}${tags.length > 0 ? ` #${tags.join(" #")}` : ""}`];
   const description = note.description ?? "";
-  if (chars(description).length > SUMMARY_FROM_CHARS) lines.push(`   正文摘要: ${chars(description).slice(0, SUMMARY_CHARS).join("")}...`);
+  if (Array.from(description).length > SUMMARY_FROM_CHARS) lines.push(`   正文摘要: ${firstCharacters(description, SUMMARY_CHARS)}...`);
   return lines;
 }
 
@@ -151,11 +149,11 @@ export function buildBloggerProfileUserPrompt(input: BloggerProfileInput, coverC
     lines.push("");
   }
   lines.push("# 博主基础信息", `昵称: ${input.nickname}`);
-  if (filled(input.bio)) lines.push(`简介: ${input.bio}`);
-  if (filled(input.ipLocation)) lines.push(`IP属地: ${input.ipLocation}`);
+  if (isFilled(input.bio)) lines.push(`简介: ${input.bio}`);
+  if (isFilled(input.ipLocation)) lines.push(`IP属地: ${input.ipLocation}`);
   if (input.fans) lines.push(`粉丝数: ${input.fans}`);
   if (input.interactions) lines.push(`总互动: ${input.interactions}`);
-  const keywords = (input.matchedKeywords ?? []).filter(filled);
+  const keywords = (input.matchedKeywords ?? []).filter(isFilled);
   if (keywords.length > 0) lines.push(`关联关键词: ${keywords.join("、")}`);
   lines.push("", `# 笔记数据 (${input.notes.length} 篇)`, "");
   input.notes.forEach((note, index) => lines.push(...noteLines(note, index)));
@@ -185,7 +183,7 @@ export async function analyzeBloggerProfile(input: BloggerProfileInput): Promise
   if (fields > 0) console.info(`[analyzeBloggerProfile] 运营画像已注入，${fields}/8 个字段有值`);
   else console.warn("[analyzeBloggerProfile] 运营画像为空，AI 分析将缺少对比维度");
 
-  const covers = (input.coverUrls ?? []).filter(filled).slice(0, MAX_COVERS);
+  const covers = (input.coverUrls ?? []).filter(isFilled).slice(0, MAX_COVERS);
   const converted = await Promise.all(covers.map((cover) => fetchImageAsDataUrl(cover)));
   const imageUrls = converted.filter((address): address is string => typeof address === "string" && address !== "");
   console.info(`[analyzeBloggerProfile] 封面转 base64: ${imageUrls.length}/${covers.length} 成功`);

@@ -9,6 +9,7 @@ import { Button } from "../../ui/button";
 import { CloseButton } from "../../ui/close-button";
 import { ModalFrame, ModalFrameTitle } from "../../ui/modal-frame";
 import { useMounted } from "../../lib/use-mounted";
+import { CountChoice } from "./count-choice";
 import { pickNoteLink } from "./note-link";
 
 const COMMENT_PRESETS = [0, 10, 20] as const;
@@ -22,7 +23,6 @@ export interface AddLinkDialogProps {
 export function AddLinkDialog({ onClose, onAdded }: AddLinkDialogProps) {
   const [text, setText] = useState("");
   const [comments, setComments] = useState(10);
-  const [custom, setCustom] = useState(false);
   const [error, setError] = useState("");
   const [adding, setAdding] = useState(false);
   const mounted = useMounted();
@@ -74,41 +74,7 @@ export function AddLinkDialog({ onClose, onAdded }: AddLinkDialogProps) {
           <p className="text-xs leading-relaxed text-muted-foreground">
             支持小红书 App 分享出来的短链 (可以连同分享文案一起粘贴) 和完整的笔记页面链接; 添加后会自动抓取正文、标签和图片。
           </p>
-          <div role="group" aria-label="每篇评论" className="flex flex-wrap items-center gap-1.5 text-xs text-muted-foreground">
-            每篇评论
-            {COMMENT_PRESETS.map((preset) => (
-              <button
-                key={preset}
-                type="button"
-                aria-pressed={!custom && comments === preset}
-                onClick={() => {
-                  setCustom(false);
-                  setComments(preset);
-                }}
-                className={`cursor-pointer rounded-md border px-2 py-1 ${!custom && comments === preset ? "border-primary bg-primary/10 text-primary" : "border-border hover:bg-accent"}`}
-              >
-                {preset}
-              </button>
-            ))}
-            <button
-              type="button"
-              aria-pressed={custom}
-              onClick={() => setCustom(true)}
-              className={`cursor-pointer rounded-md border px-2 py-1 ${custom ? "border-primary bg-primary/10 text-primary" : "border-border hover:bg-accent"}`}
-            >
-              自定义
-            </button>
-            {custom && (
-              <input
-                type="number"
-                aria-label="每篇评论自定义"
-                min={0}
-                value={comments}
-                onChange={(event) => setComments(Math.max(0, Math.floor(Number(event.target.value)) || 0))}
-                className="h-7 w-16 rounded-md border border-input bg-card px-1.5 text-foreground"
-              />
-            )}
-          </div>
+          <CountChoice label="每篇评论" presets={COMMENT_PRESETS} value={comments} min={0} onChange={setComments} />
           {error && (
             <p role="alert" className="text-xs text-danger">
               {error}

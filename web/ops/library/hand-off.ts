@@ -3,12 +3,14 @@
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
 import type { BenchmarkItem } from "../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
 import type { SinkOutcome } from "../../notes/benchmark-sinking/sink-benchmarks";
+import { libraryNoteId } from "./library-actions";
 
 /** One note as a benchmark item, with what the dialog can show of it. */
 export function noteBenchmark(note: TrendingItem): BenchmarkItem {
+  // Built apart: the cover and likes ride along beyond what the item type names.
   const item = {
     kind: "note" as const,
-    noteId: note.noteId ?? note.id,
+    noteId: libraryNoteId(note),
     title: note.title,
     cover: note.cover,
     likes: note.likes,

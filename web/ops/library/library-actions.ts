@@ -1,9 +1,10 @@
 // Removing notes from the library. The service answers a delete with an envelope that may report
 // a failure; only the notes it confirms are gone count as deleted.
 import { deleteTrending, type Envelope, type TrendingItem } from "../../lib/xiaohongshu-api";
+import { eitherOk } from "../../lib/xiaohongshu-api/envelope";
 
 /** Whether an envelope of either style reports success. */
-export const envelopeOk = (envelope: Envelope | null | undefined): boolean => envelope?.success === true || envelope?.code === 0;
+export const envelopeOk = (envelope: Envelope | null | undefined): boolean => envelope != null && eitherOk(envelope);
 
 export const libraryNoteId = (note: Pick<TrendingItem, "id" | "noteId">) => note.noteId ?? note.id;
 

@@ -9,6 +9,7 @@ import { useNavigate } from "react-router";
 import { handNoteToAgent } from "../../chat/note-hand-over";
 import { confirmDialog, toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
+import { toggledKey } from "../../lib/set-change";
 import { enrichSingle, type TrendingItem } from "../../lib/xiaohongshu-api";
 import { AddBenchmarkToDraftDialog, type BenchmarkItem } from "../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
 import type { SinkOutcome } from "../../notes/benchmark-sinking/sink-benchmarks";
@@ -80,8 +81,7 @@ export function LibraryPage() {
   const later = usePageTimers();
   const library = useLibrary();
   const { notes, reload, drop } = library;
-  const silentReload = useCallback(() => reload(), [reload]);
-  const collect = useSearchCollect(silentReload, later);
+  const collect = useSearchCollect(reload, later);
 
   const [filter, setFilterState] = useState<LibraryFilter>(INITIAL_FILTER);
   const [page, setPage] = useState(1);
@@ -95,7 +95,7 @@ export function LibraryPage() {
   const [addingLink, setAddingLink] = useState(false);
   const [awaitedNoteId, setAwaitedNoteId] = useState<string | null>(null);
   const [opened, setOpened] = useState<TrendingItem | null>(null);
-  const [handOff, setHandOff] = useState<{ kind: "replicate"; notes: TrendingItem[] } | null>(null);
+  const [handOff, setHandOff] = useState<TrendingItem | null>(null);
   const [draftDialog, setDraftDialog] = useState<DraftDialog>(null);
   const agentsReady = agents.length > 0;
 
@@ -127,10 +127,7 @@ export function LibraryPage() {
 
   const toggleAuthor = useCallback(
     (key: string) => {
-      const authors = new Set(filter.authors);
-      if (authors.has(key)) authors.delete(key);
-      else authors.add(key);
-      setFilter({ authors });
+      setFilter({ authors: toggledKey(filter.authors, key) });
     },
     [filter.authors, setFilter],
   );
@@ -180,13 +177,13 @@ export function LibraryPage() {
 
   const replicate = useCallback(async (note: TrendingItem) => {
     const withImages = await withHydratedImages(note);
-    setHandOff({ kind: "replicate", notes: [withImages] });
+    setHandOff(withImages);
   }, []);
 
   const chooseAgent = useCallback(
     (roleId: RoleId) => {
       const agent = agents.find((item) => String(item.id) === String(roleId));
-      const note = handOff?.notes[0];
+      const note = handOff;
       setHandOff(null);
       if (!agent || !note) return;
       void handNoteToAgent(note, agent, { createImage, setPendingNoteRef, setCurrentImageId, navigate }, "LibraryPage", { imagesFetched: true });
@@ -197,13 +194,7 @@ export function LibraryPage() {
   const actions = useMemo<RowActions>(
     () => ({
       onOpen: setOpened,
-      onToggle: (note) =>
-        setSelected((now) => {
-          const next = new Set(now);
-          if (next.has(note.id)) next.delete(note.id);
-          else next.add(note.id);
-          return next;
-        }),
+      onToggle: (note) => setSelected((now) => toggledKey(now, note.id)),
       onAuthor: (note) => {
         const key = authorKey(note);
         setFilter({ authors: new Set([key]) });

@@ -6,6 +6,7 @@ import { type FormEvent, memo, type ReactNode, useState } from "react";
 
 import { Button } from "../../ui/button";
 import { Input } from "../../ui/input";
+import { CountChoice } from "./count-choice";
 import { AUTHORS_PER_PAGE, type AuthorGroup, pageCount, pageOf } from "./library-rows";
 import { COLLECT_RANGES, COLLECT_SORTS, COLLECT_TYPES, type CollectSettings, DEFAULT_COLLECT } from "./use-search-collect";
 
@@ -13,10 +14,6 @@ export type SidebarTab = "collect" | "filter";
 
 const tabLook = cva("flex-1 cursor-pointer border-b-2 px-2 pb-2 pt-1 text-sm transition-colors", {
   variants: { active: { true: "border-primary font-semibold text-primary", false: "border-transparent text-muted-foreground hover:text-foreground" } },
-});
-
-const chipLook = cva("cursor-pointer rounded-md border px-2 py-1 text-xs transition-colors", {
-  variants: { active: { true: "border-primary bg-primary/10 text-primary", false: "border-border text-muted-foreground hover:bg-accent" } },
 });
 
 const authorLook = "flex w-full cursor-pointer items-center justify-between gap-2 rounded-md border px-2.5 py-1.5 text-left text-xs transition-colors";
@@ -31,49 +28,6 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
       {label}
       {children}
     </label>
-  );
-}
-
-/** A count chosen from a few chips or typed in. */
-function CountChoice({ label, presets, value, min, max, onChange }: { label: string; presets: readonly number[]; value: number; min: number; max?: number; onChange: (value: number) => void }) {
-  const [custom, setCustom] = useState(!presets.includes(value));
-  return (
-    <div role="group" aria-label={label} className="flex flex-col gap-1 text-xs text-muted-foreground">
-      {label}
-      <div className="flex flex-wrap items-center gap-1">
-        {presets.map((preset) => (
-          <button
-            key={preset}
-            type="button"
-            aria-pressed={!custom && value === preset}
-            className={chipLook({ active: !custom && value === preset })}
-            onClick={() => {
-              setCustom(false);
-              onChange(preset);
-            }}
-          >
-            {preset}
-          </button>
-        ))}
-        <button type="button" aria-pressed={custom} className={chipLook({ active: custom })} onClick={() => setCustom(true)}>
-          自定义
-        </button>
-        {custom && (
-          <input
-            type="number"
-            aria-label={`${label}自定义`}
-            min={min}
-            max={max}
-            value={value}
-            onChange={(event) => {
-              const typed = Math.floor(Number(event.target.value));
-              if (Number.isFinite(typed)) onChange(Math.min(max ?? Infinity, Math.max(min, typed)));
-            }}
-            className="h-7 w-16 rounded-md border border-input bg-card px-1.5 text-xs text-foreground"
-          />
-        )}
-      </div>
-    </div>
   );
 }
 

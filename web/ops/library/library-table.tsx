@@ -5,8 +5,10 @@ import { AlertTriangle, CloudDownload, FilePlus2, ImageOff, Loader2, Sparkles, T
 import { memo, type MouseEvent, type ReactNode } from "react";
 
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
+import { publishDate } from "../../dashboard/scores";
 import { compactCount } from "../../lib/compact-count";
 import { needsDetail } from "../../notes/benchmarks/note-library";
+import { libraryNoteId } from "./library-actions";
 import { noteTime } from "./library-rows";
 import type { LiveRow } from "./live-rows";
 
@@ -51,15 +53,6 @@ const ICONS = {
   noCover: <ImageOff className="size-4 text-muted-foreground" aria-hidden />,
   missing: <AlertTriangle className="size-3.5" aria-label="待补全" />,
 };
-
-const pad2 = (value: number) => String(value).padStart(2, "0");
-
-/** A time of the table as year-month-day, "—" without one. */
-export function dayText(time: number): string {
-  if (!time) return "—";
-  const date = new Date(time);
-  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
-}
 
 function Cover({ src, video }: { src: string; video: boolean }) {
   return (
@@ -138,8 +131,8 @@ const NoteRow = memo(function NoteRow({ note, selected, enriching, highlighted, 
       <td className="w-16 py-2 text-right tabular-nums">{compactCount(note.likes)}</td>
       <td className="w-16 py-2 text-right tabular-nums">{compactCount(note.collects)}</td>
       <td className="w-16 py-2 text-right tabular-nums">{compactCount(note.comments)}</td>
-      <td className="w-24 py-2 pl-3 text-xs text-muted-foreground tabular-nums">{note.publishedAt ? dayText(noteTime(note)) : "—"}</td>
-      <td className="w-24 py-2 text-xs text-muted-foreground tabular-nums">{dayText(noteTime({ createdAt: note.createdAt }))}</td>
+      <td className="w-24 py-2 pl-3 text-xs text-muted-foreground tabular-nums">{note.publishedAt ? publishDate(noteTime(note)) : "—"}</td>
+      <td className="w-24 py-2 text-xs text-muted-foreground tabular-nums">{publishDate(noteTime({ createdAt: note.createdAt }))}</td>
       <td className="w-36 py-2 pr-3">
         <div className="flex items-center justify-end gap-0.5">
           <Action label="补全" title="补全正文、标签和图片" disabled={enriching} onClick={() => actions.onEnrich(note)}>
@@ -237,7 +230,7 @@ export function LibraryTable({ rows, live, selected, enriching, highlightedNoteI
             note={note}
             selected={selected.has(note.id)}
             enriching={enriching.has(note.id)}
-            highlighted={highlightedNoteId !== null && (note.noteId ?? note.id) === highlightedNoteId}
+            highlighted={highlightedNoteId !== null && libraryNoteId(note) === highlightedNoteId}
             agentsReady={agentsReady}
             actions={actions}
           />

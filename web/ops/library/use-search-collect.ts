@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
+import { useMounted } from "../../lib/use-mounted";
 import { searchCollectNotes, stopNoteCollect, subscribeCollectProgress } from "../../lib/xiaohongshu-api";
 import { envelopeOk } from "./library-actions";
 import { applyProgress, type LiveRows, NO_LIVE_ROWS } from "./live-rows";
@@ -47,12 +48,10 @@ export function useSearchCollect(reloadLibrary: () => Promise<unknown>, later: L
   const liveRef = useRef<LiveRows>(NO_LIVE_ROWS);
   const closeStream = useRef<(() => void) | null>(null);
   const cancelStatusClear = useRef<() => void>(() => {});
-  const mounted = useRef(true);
+  const mounted = useMounted();
 
   useEffect(() => {
-    mounted.current = true;
     return () => {
-      mounted.current = false;
       closeStream.current?.();
       closeStream.current = null;
     };

@@ -1,8 +1,6 @@
 // The frame of the research area (/research): its three tabs above the page of the chosen one.
-import { Outlet } from "react-router";
-
 import { selectHasHistory, useBloggerResearchStore } from "../bloggers/blogger-research-store";
-import { ResearchTabBar } from "./research-tab-bar";
+import { TabbedArea } from "./research-tab-bar";
 import { selectHasCurrentReport, selectHasParentKeywords, useResearchCycleStore } from "./research-cycle-store";
 
 export function ResearchLayout() {
@@ -14,12 +12,5 @@ export function ResearchLayout() {
     { to: "/research/bloggers", label: "找对标博主", hasData: hasBloggers },
     { to: "/research/report", label: "赛道报告", hasData: hasReport },
   ];
-  return (
-    <div className="flex h-full min-h-0 flex-col bg-background">
-      <ResearchTabBar label="调研" tabs={tabs} />
-      <div className="min-h-0 flex-1 overflow-hidden">
-        <Outlet />
-      </div>
-    </div>
-  );
+  return <TabbedArea label="调研" tabs={tabs} />;
 }

@@ -1,7 +1,7 @@
 // The tab bar of an area's layout (research, operations): one link per tab, the current one marked,
 // and a green dot on each tab that already has data.
 import { cva } from "class-variance-authority";
-import { NavLink } from "react-router";
+import { NavLink, Outlet } from "react-router";
 
 import { cn } from "../../ui/cn";
 
@@ -37,5 +37,17 @@ export function ResearchTabBar({ label, tabs, className }: ResearchTabBarProps) 
         </NavLink>
       ))}
     </nav>
+  );
+}
+
+/** An area's frame: its tab bar above the page of the chosen tab. */
+export function TabbedArea(props: ResearchTabBarProps) {
+  return (
+    <div className="flex h-full min-h-0 flex-col bg-background">
+      <ResearchTabBar {...props} />
+      <div className="min-h-0 flex-1 overflow-hidden">
+        <Outlet />
+      </div>
+    </div>
   );
 }

@@ -34,7 +34,7 @@ export interface DetailNote {
   xsecToken: string;
 }
 
-const numberOf = (value: unknown) => {
+export const numberOf = (value: unknown) => {
   const number = typeof value === "string" && value.trim() === "" ? NaN : Number(value);
   return Number.isFinite(number) ? number : 0;
 };
@@ -88,11 +88,11 @@ export const isVideo = (note: DetailNote) => note.type === "video";
 export const isEnriched = (note: DetailNote) => note.collects > 0 || note.comments > 0 || note.shares > 0;
 
 /** The weight the hot notes and the covers sent to the analysis are ordered by. */
-export const hotScore = (note: DetailNote) => note.likes + 2 * note.collects + 3 * note.comments;
+const hotScore = (note: DetailNote) => note.likes + 2 * note.collects + 3 * note.comments;
 
 export const byHotScore = (notes: readonly DetailNote[]) => [...notes].sort((a, b) => hotScore(b) - hotScore(a));
 
-export const ENGAGEMENT_MIN_FANS = 1000;
+const ENGAGEMENT_MIN_FANS = 1000;
 
 export interface ContentOverview {
   total: number;
@@ -214,7 +214,7 @@ export function recentActivity(notes: readonly DetailNote[], now: number): Recen
   };
 }
 
-export const GROWTH_WINDOW = 4;
+const GROWTH_WINDOW = 4;
 
 export interface WeeklyGrowth {
   fans: number;
@@ -257,7 +257,8 @@ export type LikeTrend =
   | { kind: "one" }
   | { kind: "change"; values: number[]; delta: number; tooltip: string };
 
-const signed = (value: number) => (value > 0 ? `+${value}` : String(value));
+/** "+12" for a rise, "-3" for a fall, "0" for none. */
+export const signed = (value: number) => (value > 0 ? `+${value}` : String(value));
 
 /** A note's likes across its snapshots, oldest first. */
 export function likeTrend(snapshots: readonly Record<string, unknown>[] | undefined): LikeTrend {
@@ -274,9 +275,9 @@ export function likeTrend(snapshots: readonly Record<string, unknown>[] | undefi
   return { kind: "change", values, delta, tooltip: `最早 ${first} → 当前 ${latest} (${change})` };
 }
 
-export const MIN_SAMPLE = 5;
-export const SAMPLE_NOTES = 20;
-export const SAMPLE_COVERS = 5;
+const MIN_SAMPLE = 5;
+const SAMPLE_NOTES = 20;
+const SAMPLE_COVERS = 5;
 
 /** What the analysis is given: the newest 20 enriched notes and the covers of the hottest five. */
 export function analysisSample(enriched: readonly DetailNote[]): { notes: DetailNote[]; covers: string[] } {

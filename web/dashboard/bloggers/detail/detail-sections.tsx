@@ -132,7 +132,7 @@ const HOT_BADGE = "shrink-0 rounded px-1.5 py-0.5 text-[11px] font-medium bg-dan
 const TREND = "flex w-28 items-center justify-end gap-1 text-[11px] tabular-nums";
 const TREND_TONE = { up: `${TREND} text-success`, down: `${TREND} text-danger`, flat: `${TREND} text-muted-foreground` } as const;
 
-export function CesMark({ row }: { row: NoteCesRow | undefined }) {
+function CesMark({ row }: { row: NoteCesRow | undefined }) {
   if (!row) return null;
   const badge = cesBadge(row);
   if (badge.kind === "dot") return <span title={badge.title} aria-label={badge.title} className="inline-block size-2 shrink-0 rounded-full bg-muted-foreground/40" />;

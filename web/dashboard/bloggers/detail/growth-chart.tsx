@@ -2,7 +2,7 @@
 // labels at the lowest, middle and highest value, week labels below.
 import { chartValueLabel, weekLabel } from "./blogger-figures";
 
-export const CHART = { width: 600, height: 120, top: 10, right: 10, bottom: 24, left: 50 } as const;
+const CHART = { width: 600, height: 120, top: 10, right: 10, bottom: 24, left: 50 } as const;
 const CROWDED_FROM = 9;
 
 export interface ChartPoint {
@@ -15,7 +15,7 @@ export function drawnWeekLabels(count: number): boolean[] {
   return Array.from({ length: count }, (_, index) => count < CROWDED_FROM || index % 2 === 0 || index === count - 1);
 }
 
-export function chartGeometry(points: readonly ChartPoint[]) {
+function chartGeometry(points: readonly ChartPoint[]) {
   const values = points.map((point) => point.value);
   const min = Math.min(...values);
   const max = Math.max(...values);

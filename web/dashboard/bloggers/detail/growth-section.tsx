@@ -2,11 +2,8 @@
 // charts over all of them.
 import type { WeeklySnapshot } from "../../../lib/xiaohongshu-api";
 import { Section, StatCard } from "../../notes/board-parts";
-import { bySnapshotWeek, weeklyGrowth } from "./blogger-figures";
+import { bySnapshotWeek, numberOf, signed, weeklyGrowth } from "./blogger-figures";
 import { GrowthChart } from "./growth-chart";
-
-const signed = (value: number) => (value > 0 ? `+${value}` : String(value));
-const valueOf = (value: unknown) => (Number.isFinite(Number(value)) ? Number(value) : 0);
 
 export function GrowthSection({ snapshots }: { snapshots: readonly WeeklySnapshot[] }) {
   const growth = weeklyGrowth(snapshots);
@@ -21,7 +18,7 @@ export function GrowthSection({ snapshots }: { snapshots: readonly WeeklySnapsho
     );
   }
   const ordered = bySnapshotWeek(snapshots);
-  const points = (pick: (snapshot: WeeklySnapshot) => unknown) => ordered.map((snapshot) => ({ week: String(snapshot.week_key ?? ""), value: valueOf(pick(snapshot)) }));
+  const points = (pick: (snapshot: WeeklySnapshot) => unknown) => ordered.map((snapshot) => ({ week: String(snapshot.week_key ?? ""), value: numberOf(pick(snapshot)) }));
   return (
     <Section title="增长趋势">
       <div className="grid grid-cols-2 gap-3">

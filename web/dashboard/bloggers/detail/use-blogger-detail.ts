@@ -31,17 +31,17 @@ import {
 import { analysisSample, isEnriched, sampleVerdict, toDetailBlogger, toDetailNotes, type DetailBlogger, type DetailNote } from "./blogger-figures";
 import { actionPlanSection, applyProfileLessons, writePreferenceSections } from "./profile-lessons";
 
-export const CES_LIMIT = 200;
-export const FEED_SNAPSHOT_WEEKS = 12;
+const CES_LIMIT = 200;
+const FEED_SNAPSHOT_WEEKS = 12;
 export const QUICK_ENRICH = 10;
 const ENRICH_RELOAD_STEP_MS = 2000;
 const ENRICH_RELOAD_MAX_MS = 15_000;
 const FULL_TARGET = 200;
 
 /** How long after an enrich request the cached profile is read again. */
-export const enrichReloadMs = (count: number) => Math.min(count * ENRICH_RELOAD_STEP_MS, ENRICH_RELOAD_MAX_MS);
+const enrichReloadMs = (count: number) => Math.min(count * ENRICH_RELOAD_STEP_MS, ENRICH_RELOAD_MAX_MS);
 
-export const FULL_REFRESH_WARNING = [
+const FULL_REFRESH_WARNING = [
   "全量补采会一页页翻完博主主页，最多采集 200 篇笔记，耗时是快速刷新的 5–10 倍（约 2–3 分钟）。",
   "采集期间请保持小红书页面在前台，不要切换标签页。",
   "连续翻页容易触发平台风控：建议每位博主每周最多一次，不要连续对多位博主全量采集。",

@@ -14,8 +14,9 @@ import { EmptyState } from "../../../ui/empty-state";
 import { Input } from "../../../ui/input";
 import { Spinner } from "../../../ui/spinner";
 import { CollectStripView } from "./collect-strip-view";
+import { toggledKey } from "../../../lib/set-change";
 import { LibraryCard } from "./library-card";
-import { isFiltering, profileStatusOf, type SortKey, SORT_OPTIONS, visibleRows } from "./library-rows";
+import { bloggerName, isFiltering, profileStatusOf, type SortKey, SORT_OPTIONS, visibleRows } from "./library-rows";
 import { batchAnalysisText, batchAnalysisToast, detailPath, matrixPath } from "./library-texts";
 import { profileLinkUserId } from "./profile-link";
 import { TagFilterBar } from "./tag-filter-bar";
@@ -56,13 +57,7 @@ export function BloggerListTab() {
     setSelectMode(false);
     setSelected(new Set());
   };
-  const toggleSelected = (userId: string) =>
-    setSelected((set) => {
-      const next = new Set(set);
-      if (next.has(userId)) next.delete(userId);
-      else next.add(userId);
-      return next;
-    });
+  const toggleSelected = (userId: string) => setSelected((set) => toggledKey(set, userId));
   const allShownSelected = rows.length > 0 && rows.every((row) => selected.has(row.user_id));
 
   const collect = async () => {
@@ -85,17 +80,11 @@ export function BloggerListTab() {
 
   // Taken when the dialog opens, so the dialog plans its sink from one steady list.
   const openDraftDialog = () => {
-    setDraftItems(chosenRows.map((row) => ({ kind: "blogger", userId: row.user_id, nickname: row.nickname || row.user_id, avatar: row.avatar })));
+    setDraftItems(chosenRows.map((row) => ({ kind: "blogger", userId: row.user_id, nickname: bloggerName(row), avatar: row.avatar })));
     setDraftDialogOpen(true);
   };
 
-  const toggleTag = (tagId: string) =>
-    setTagFilter((set) => {
-      const next = new Set(set);
-      if (next.has(tagId)) next.delete(tagId);
-      else next.add(tagId);
-      return next;
-    });
+  const toggleTag = (tagId: string) => setTagFilter((set) => toggledKey(set, tagId));
 
   return (
     <div className="flex flex-col gap-4 p-6">

@@ -1,6 +1,6 @@
 // The popover beside a card's tag button: check the blogger's tags, rename or recolour a tag,
 // delete one, create one, and save the blogger's set.
-import { Check, Pencil, Plus, Trash2, X } from "lucide-react";
+import { Check, Pencil, Plus, Trash2 } from "lucide-react";
 import { type RefObject, useEffect, useRef, useState } from "react";
 
 import { confirmDialog, toast } from "../../../lib/dialogs";
@@ -13,10 +13,13 @@ import {
   updateBloggerTagDef,
 } from "../../../lib/xiaohongshu-api";
 import { Button } from "../../../ui/button";
+import { CloseButton } from "../../../ui/close-button";
 import { cn } from "../../../ui/cn";
 import { Input } from "../../../ui/input";
 import { NEW_TAG_PALETTE, safeTagColor, TAG_PALETTE } from "../tag-color";
+import { toggledKey, withKey } from "../../../lib/set-change";
 import { hasMyAccountTag } from "./library-rows";
+import { failureText } from "./library-texts";
 import type { AppliedTags } from "./use-blogger-library";
 
 export interface BloggerTagEditorProps {
@@ -29,7 +32,6 @@ export interface BloggerTagEditorProps {
 }
 
 const idOf = (tag: BloggerTag) => String(tag.id);
-const failure = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
 
 function Swatches({ colors, chosen, onPick }: { colors: readonly string[]; chosen: string; onPick: (color: string) => void }) {
   return (
@@ -87,13 +89,7 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
     };
   }, [anchorRef]);
 
-  const toggle = (tag: BloggerTag) =>
-    setChecked((set) => {
-      const next = new Set(set);
-      if (next.has(idOf(tag))) next.delete(idOf(tag));
-      else next.add(idOf(tag));
-      return next;
-    });
+  const toggle = (tag: BloggerTag) => setChecked((set) => toggledKey(set, idOf(tag)));
 
   const saveEdit = async () => {
     if (!editing) return;
@@ -107,7 +103,7 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
       setDefs((list) => list.map((known) => (idOf(known) === editing.id ? { ...known, ...updated } : known)));
       setEditing(null);
     } catch (error) {
-      toast.error(failure(error, "更新失败"));
+      toast.error(failureText(error, "更新失败"));
     } finally {
       setBusy(false);
     }
@@ -125,10 +121,10 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
     try {
       await deleteBloggerTagDef(tag.id);
       setDefs((list) => list.filter((known) => idOf(known) !== idOf(tag)));
-      setChecked((set) => new Set([...set].filter((id) => id !== idOf(tag))));
+      setChecked((set) => withKey(set, idOf(tag), false));
       if (editing?.id === idOf(tag)) setEditing(null);
     } catch (error) {
-      toast.error(failure(error, "删除失败"));
+      toast.error(failureText(error, "删除失败"));
     } finally {
       setBusy(false);
     }
@@ -146,10 +142,10 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
     try {
       const tag = await createBloggerTagDef({ name, color: creating.color });
       setDefs((list) => [...list, tag]);
-      setChecked((set) => new Set(set).add(idOf(tag)));
+      setChecked((set) => withKey(set, idOf(tag), true));
       setCreating(null);
     } catch (error) {
-      toast.error(failure(error, "创建失败"));
+      toast.error(failureText(error, "创建失败"));
     } finally {
       setBusy(false);
     }
@@ -164,7 +160,7 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
       onApplied({ newTags, allTags: reloaded.length > 0 ? reloaded : defs, hadSelf: hasMyAccountTag(currentTags), hasSelf: hasMyAccountTag(newTags) });
       onClose();
     } catch (error) {
-      toast.error(failure(error, "保存失败"));
+      toast.error(failureText(error, "保存失败"));
       setBusy(false);
     }
   };
@@ -179,9 +175,7 @@ export function BloggerTagEditor({ userId, currentTags, allTags, onClose, onAppl
     >
       <div className="flex items-center justify-between">
         <h3 className="text-sm font-semibold">编辑标签</h3>
-        <button type="button" aria-label="关闭" onClick={onClose} className="cursor-pointer rounded p-0.5 text-muted-foreground hover:bg-accent">
-          <X className="size-4" aria-hidden />
-        </button>
+        <CloseButton onClick={onClose} className="text-muted-foreground hover:bg-accent" />
       </div>
       {defs.length === 0 ? (
         <p className="py-2 text-center text-xs text-muted-foreground">暂无标签</p>

@@ -9,8 +9,9 @@ import type { BloggerTag, QueriedUser } from "../../../lib/xiaohongshu-api";
 import { cn } from "../../../ui/cn";
 import { Avatar } from "../../avatar";
 import { BloggerTagEditor } from "./blogger-tag-editor";
-import { firstCharacters, lookedUpAgo } from "./library-texts";
-import { hasMyAccountTag, type ProfileStatus, readTags } from "./library-rows";
+import { firstCharacters } from "../../../notes/benchmarks/figures";
+import { lookedUpAgo } from "./library-texts";
+import { bloggerName, hasMyAccountTag, type ProfileStatus, readTags } from "./library-rows";
 import { TagChip } from "./tag-chip";
 import type { AppliedTags } from "./use-blogger-library";
 
@@ -100,7 +101,7 @@ export function LibraryCard(props: LibraryCardProps) {
   const { row, status, now, allTags, benchmark, benchmarkPending, deleting, selectMode, selected } = props;
   const [editingTags, setEditingTags] = useState(false);
   const tagButton = useRef<HTMLDivElement>(null);
-  const name = row.nickname || row.user_id;
+  const name = bloggerName(row);
   const tags = readTags(row.tags);
   const own = hasMyAccountTag(tags);
   const feeds = (Array.isArray(row.top_feeds) ? row.top_feeds : []).slice(0, 5) as TopFeed[];

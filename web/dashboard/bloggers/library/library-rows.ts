@@ -41,6 +41,9 @@ export function readTags(value: unknown): BloggerTag[] {
   return Array.isArray(list) ? list.filter(isTag) : [];
 }
 
+/** How a blogger is named: the nickname, or the user id without one. */
+export const bloggerName = (row: Pick<QueriedUser, "nickname" | "user_id">) => row.nickname || row.user_id;
+
 export const hasMyAccountTag = (tags: readonly BloggerTag[]) => tags.some((tag) => tag.name === MY_ACCOUNT_TAG);
 
 /** "failed" with an error on record, "ready" once analysed, otherwise (or without a row) "unanalyzed". */

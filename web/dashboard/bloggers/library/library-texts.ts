@@ -1,5 +1,5 @@
-// Texts of the library: how long ago a blogger was looked up, and the request that hands a batch
-// of bloggers to the AI.
+// Texts of the library: how long ago a blogger was looked up, the request that hands a batch of
+// bloggers to the AI, and what a failure says.
 const MINUTE_MS = 60_000;
 const HOUR_MS = 60 * MINUTE_MS;
 const DAY_MS = 24 * HOUR_MS;
@@ -33,5 +33,5 @@ export const detailPath = (userId: string, autoAnalyze = false) =>
 
 export const matrixPath = (userIds: readonly string[]) => `/dashboard/bloggers/matrix?userIds=${encodeURIComponent(userIds.join(","))}`;
 
-/** The first `count` characters (not UTF-16 units) of a text. */
-export const firstCharacters = (value: string, count: number) => Array.from(value).slice(0, count).join("");
+/** An error's message, or `fallback` for an error without one or a thrown non-error. */
+export const failureText = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;

@@ -12,14 +12,15 @@ import { type BloggerTag, deleteQueriedUser, fetchBloggerProfileStatuses, fetchQ
 import { useBloggerResearchStore } from "../../../research/bloggers/blogger-research-store";
 import { syncCompetitorsToProfile } from "../../../research/bloggers/sync-competitors";
 import { afterDeletes, type DeleteResult, type LibraryList } from "./delete-outcome";
-import { profileStatusOf, type ProfileStatus, readTags } from "./library-rows";
+import { withKey } from "../../../lib/set-change";
+import { bloggerName, profileStatusOf, type ProfileStatus, readTags } from "./library-rows";
+import { failureText } from "./library-texts";
 
 const log = createTagLogger("BloggerLibrary");
 const PAGE_SIZE = 100;
 const MEMORY_HINT = "请检查 memory-mcp";
 
-const memoryFailure = (error: unknown) => (error instanceof Error && error.message) || MEMORY_HINT;
-const nameOf = (row: QueriedUser) => row.nickname || row.user_id;
+const memoryFailure = (error: unknown) => failureText(error, MEMORY_HINT);
 
 export interface AppliedTags {
   newTags: BloggerTag[];
@@ -47,13 +48,6 @@ export interface BloggerLibrary {
   applyTags(row: QueriedUser, applied: AppliedTags): Promise<void>;
   syncProfiles(): Promise<void>;
 }
-
-const withId = (set: ReadonlySet<string>, id: string, on: boolean) => {
-  const next = new Set(set);
-  if (on) next.add(id);
-  else next.delete(id);
-  return next;
-};
 
 export function useBloggerLibrary(): BloggerLibrary {
   const mounted = useMounted();
@@ -133,12 +127,12 @@ export function useBloggerLibrary(): BloggerLibrary {
   }, [mounted]);
 
   const deleteOne = useCallback(async (row: QueriedUser) => {
-    const name = nameOf(row);
+    const name = bloggerName(row);
     const confirmed = await confirmDialog(`确定删除「${name}」？\n将同时删除该博主的笔记数据和关键词关联，不可恢复。`, {
       title: "删除博主", confirmText: "删除", variant: "danger",
     });
     if (!confirmed) return;
-    setDeleting((set) => withId(set, row.user_id, true));
+    setDeleting((set) => withKey(set, row.user_id, true));
     let result: DeleteResult = { userId: row.user_id, deleted: false };
     try {
       const answer = await deleteQueriedUser(row.user_id);
@@ -148,7 +142,7 @@ export function useBloggerLibrary(): BloggerLibrary {
       toast.error(`删除失败：${errorText(error)}`);
     }
     if (mounted.current) {
-      setDeleting((set) => withId(set, row.user_id, false));
+      setDeleting((set) => withKey(set, row.user_id, false));
       setList((before) => afterDeletes(before, [result]));
     }
     if (!result.deleted) return;
@@ -184,7 +178,7 @@ export function useBloggerLibrary(): BloggerLibrary {
   const toggleBenchmark = useCallback(async (row: QueriedUser) => {
     const userId = row.user_id;
     const marked = benchmarkRef.current.has(userId);
-    setBenchmarkPending((set) => withId(set, userId, true));
+    setBenchmarkPending((set) => withKey(set, userId, true));
     let changed = false;
     try {
       let summarised = false;
@@ -193,17 +187,17 @@ export function useBloggerLibrary(): BloggerLibrary {
       } else {
         const added = await memoryApi.addBenchmarkBlogger({ userId, nickname: row.nickname, reason: "博主资产库手动对标", tags: [], source: "manual" });
         summarised = Boolean(added?.profileSummary);
-        toast.success(`已加入对标：${nameOf(row)}`);
+        toast.success(`已加入对标：${bloggerName(row)}`);
       }
       changed = true;
       if (mounted.current) {
-        setBenchmarkIds((set) => withId(set, userId, !marked));
-        setUnsynced((set) => withId(set, userId, !marked && !summarised));
+        setBenchmarkIds((set) => withKey(set, userId, !marked));
+        setUnsynced((set) => withKey(set, userId, !marked && !summarised));
       }
     } catch (error) {
       toast.error(`${marked ? "取消对标失败：" : "加入对标失败："}${memoryFailure(error)}`);
     } finally {
-      if (mounted.current) setBenchmarkPending((set) => withId(set, userId, false));
+      if (mounted.current) setBenchmarkPending((set) => withKey(set, userId, false));
     }
     if (changed) await syncCompetitorsToProfile();
   }, [mounted]);
@@ -212,7 +206,7 @@ export function useBloggerLibrary(): BloggerLibrary {
     setList((before) => ({ ...before, rows: before.rows.map((known) => (known.user_id === row.user_id ? { ...known, tags: newTags } : known)) }));
     setTagDefs(allTags);
     if (hadSelf === hasSelf) return;
-    const name = nameOf(row);
+    const name = bloggerName(row);
     try {
       if (hasSelf) {
         await memoryApi.addMyAccount({ userId: row.user_id, nickname: row.nickname, avatar: row.avatar, redId: row.red_id });

@@ -7,6 +7,7 @@ import { toast } from "../../../lib/dialogs";
 import { useMounted } from "../../../lib/use-mounted";
 import { fetchUserProfile, subscribeCollectProgress } from "../../../lib/xiaohongshu-api";
 import { applyCollectEvent, type CollectStrip, EMPTY_STRIP, preparingStrip } from "./collect-strip";
+import { failureText } from "./library-texts";
 
 export const NOTE_COUNTS = [10, 20, 30, 50] as const;
 const STRIP_CLEAR_MS = 2000;
@@ -71,7 +72,7 @@ export function useCollectByLink(onCollected: () => void): CollectByLink {
           }
         }
       } catch (error) {
-        toast.error(`采集失败：${(error instanceof Error && error.message) || "未知错误"}`);
+        toast.error(`采集失败：${failureText(error, "未知错误")}`);
       } finally {
         closeStream();
         busy.current = false;

@@ -65,8 +65,6 @@ export function comparisonBlogger(slot: MatrixSlot): ComparisonBlogger {
   };
 }
 
-
-
 export const hasProfile = (profile: MyProfile | undefined): profile is MyProfile => filledFieldCount(profile, COMPARISON_PROFILE_FIELDS) > 0;
 
 function noteLine(note: ComparisonNote): string {

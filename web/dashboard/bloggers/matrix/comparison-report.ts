@@ -100,7 +100,4 @@ export function adviceSection(report: ComparisonReport, nicknames: readonly stri
 }
 
 /** The texts of an archived list (ids or names, JSON text); none when it does not parse. */
-export function storedTexts(value: unknown): string[] {
-  const list = readStoredJson(value);
-  return Array.isArray(list) ? list.filter((entry): entry is string => typeof entry === "string" && entry.trim() !== "") : [];
-}
+export const storedTexts = (value: unknown): string[] => textsOf(readStoredJson(value));

@@ -1,7 +1,7 @@
 // "最近报告": the archived comparisons (the first four, or all), each with its bloggers' pictures,
 // date, names and summary; one opens the report, the bin deletes it.
 import { CheckCircle2, Trash2 } from "lucide-react";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 
 import type { QueriedUser, StoredBenchmarkReport } from "../../../lib/xiaohongshu-api";
 import { cn } from "../../../ui/cn";
@@ -30,6 +30,7 @@ export interface ReportArchiveProps {
 export function ReportArchive({ reports, candidates, openReportId, onOpen, onDelete }: ReportArchiveProps) {
   const [expanded, setExpanded] = useState(false);
   const shown = expanded ? reports : reports.slice(0, FIRST_SHOWN);
+  const candidateById = useMemo(() => new Map(candidates.map((candidate) => [candidate.user_id, candidate])), [candidates]);
   return (
     <section aria-label="最近报告" className="flex flex-col gap-2">
       <div className="flex items-baseline justify-between gap-2">
@@ -54,7 +55,7 @@ export function ReportArchive({ reports, candidates, openReportId, onOpen, onDel
                 <span className="flex items-center gap-1">
                   <span className="flex -space-x-1.5">
                     {ids.slice(0, AVATARS_SHOWN).map((id, index) => {
-                      const known = candidates.find((candidate) => candidate.user_id === id);
+                      const known = candidateById.get(id);
                       return <Avatar key={id} src={known?.avatar} name={known?.nickname || names[index] || id} className="size-5 text-[10px] ring-2 ring-card" />;
                     })}
                   </span>

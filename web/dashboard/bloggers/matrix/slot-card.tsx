@@ -3,11 +3,11 @@
 import { X } from "lucide-react";
 
 import { proxiedImageUrl } from "../../../lib/image-utils";
+import { firstCharacters } from "../../../notes/benchmarks/figures";
 import { cn } from "../../../ui/cn";
 import { Avatar } from "../../avatar";
 import { Sparkline } from "../sparkline";
 import {
-  countOf,
   matrixCount,
   rankedFeeds,
   STRONG_COLLECT_LIKE_RATIO,
@@ -93,9 +93,9 @@ export function SlotCard({ slot, color, onRemove }: { slot: MatrixSlot; color: s
               return (
                 <li key={feed.id ?? feed.noteId ?? index} title={title} className="flex min-w-0 flex-col gap-0.5">
                   <span className="flex aspect-[3/4] items-center justify-center overflow-hidden rounded-md bg-muted p-1 text-center text-[10px] leading-tight text-muted-foreground">
-                    {cover ? <img src={cover} alt="" className="size-full object-cover" /> : Array.from(title).slice(0, COVER_TITLE_CHARS).join("")}
+                    {cover ? <img src={cover} alt="" className="size-full object-cover" /> : firstCharacters(title, COVER_TITLE_CHARS)}
                   </span>
-                  <span className="text-[10px] tabular-nums text-muted-foreground">♥ {matrixCount(countOf(feed.likes))}</span>
+                  <span className="text-[10px] tabular-nums text-muted-foreground">♥ {matrixCount(feed.likes)}</span>
                 </li>
               );
             })}

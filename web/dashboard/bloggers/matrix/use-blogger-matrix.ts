@@ -77,17 +77,22 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
     [],
   );
 
+  // The add selector's bloggers and the archive do not depend on the query: read once.
+  useEffect(() => {
+    fetchQueriedUsers(SELECTOR_LIMIT, 0)
+      .then((answer) => {
+        if (mounted.current && answer.success) setCandidates(answer.data);
+      })
+      .catch(() => {});
+    void loadReports();
+  }, [mounted, loadReports]);
+
   useEffect(() => {
     const opening = new AbortController();
     const { signal } = opening;
     const started = slotLoad.current;
     setReport(null);
     setOpenReportId(null);
-    fetchQueriedUsers(SELECTOR_LIMIT, 0)
-      .then((answer) => {
-        if (!signal.aborted && answer.success) setCandidates(answer.data);
-      })
-      .catch(() => {});
     void (async () => {
       setLoadingSlots(true);
       // The list is asked with a time limit that leaving the page also ends; no answer counts as none.
@@ -101,13 +106,12 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
       if (signal.aborted || slotLoad.current !== started) return;
       await replaceSlots(slotIds(userIdsQuery, benchmarks), () => !signal.aborted);
     })();
-    void loadReports();
     return () => {
       opening.abort();
       slotLoad.current++;
       analysis.current?.abort();
     };
-  }, [userIdsQuery, loadReports, replaceSlots]);
+  }, [userIdsQuery, replaceSlots]);
 
   const clearReport = useCallback(() => {
     setReport(null);
@@ -194,12 +198,7 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
 
   const deleteReport = useCallback(
     async (id: number) => {
-      let deleted = false;
-      try {
-        deleted = (await deleteBenchmarkReport(id)).success;
-      } catch {
-        deleted = false;
-      }
+      const deleted = await deleteBenchmarkReport(id).then((answer) => answer.success, () => false);
       if (!mounted.current) return;
       if (!deleted) {
         toast.error("删除失败");
