@@ -53,6 +53,11 @@ std::optional<AsyncLock> AsyncMutex::try_lock() {
   return AsyncLock(this);
 }
 
+std::size_t AsyncMutex::waiting_for_testing() {
+  std::lock_guard guard(state_);
+  return waiters_.size();
+}
+
 Task<bool> AsyncMutex::acquire(std::chrono::steady_clock::duration limit) {
   const auto executor = co_await asio::this_coro::executor;
   std::shared_ptr<Waiter> waiter;

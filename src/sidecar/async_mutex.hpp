@@ -2,6 +2,7 @@
 // A lock that tasks on the run time wait for without holding up a worker thread: waiting forever,
 // for a limited time, or not at all. Waiters are served in arrival order.
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,8 @@ class AsyncMutex {
   Task<std::optional<AsyncLock>> lock_for(std::chrono::steady_clock::duration limit);
   // Empty when the lock is busy right now.
   std::optional<AsyncLock> try_lock();
+  // How many wait for the lock right now, so that a test can queue its waiters in a known order.
+  std::size_t waiting_for_testing();
 
  private:
   friend class AsyncLock;

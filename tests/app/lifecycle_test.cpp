@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fake_app_handle.hpp"
+#include "hang_limit.hpp"
 #include "logger/logger.hpp"
 #include "temp_dir.hpp"
 
@@ -40,9 +41,20 @@ void expect_quit_lines(const std::string& printed, const std::string& first) {
   EXPECT_TRUE(printed.ends_with("[Cleanup] All services stopped\n")) << printed;
 }
 
+// Waits for `happened` (within the hang limit) and tells whether it did.
+template <class Check>
+bool eventually(Check happened) {
+  const auto deadline = std::chrono::steady_clock::now() + tolvane_test::kHangLimit;
+  while (!happened()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // Waits for a task spawned on the fake's run time to ask for the exit.
 std::optional<int> wait_for_exit(FakeAppHandle& app) {
-  for (int i = 0; i < 200 && !app.exit_code(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  eventually([&] { return app.exit_code().has_value(); });
   return app.exit_code();
 }
 
@@ -131,7 +143,7 @@ TEST(TrayMenu, CheckUpdateReportsTheOutcomeAsAnEvent) {
   FakeAppHandle app;
   testing::internal::CaptureStdout();
   handle_tray_menu_event(app, "check_update");
-  for (int i = 0; i < 100 && app.events().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  eventually([&] { return !app.events().empty(); });
   // The check itself prints its progress after the tray's line.
   EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("[Tray] Check update clicked\n"));
   ASSERT_EQ(app.events().size(), 1u);

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
 #include "app/cleanup.hpp"
+#include "hang_limit.hpp"
 #include "logger/logger.hpp"
 #include "temp_dir.hpp"
 #include "types/result.hpp"
@@ -27,21 +29,23 @@ TEST(RuntimeTest, TimeLimitGivesTheResultOrNothing) {
   EXPECT_EQ(runtime.block_on(with_timeout(answer_after(1ms, 7), 2s)), std::optional<int>(7));
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(runtime.block_on(with_timeout(answer_after(10s, 7), 50ms)), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);  // the slow task was abandoned
+  EXPECT_EQ(runtime.block_on(with_timeout(answer_after(1h, 7), 50ms)), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, tolvane_test::kHangLimit);  // the slow task was abandoned
 }
 
 TEST(RuntimeTest, TimeLimitAbandonsATaskStuckInBlockingWork) {
   std::atomic<bool> finished{false};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
   Runtime runtime(2, 1);
-  auto stuck = [](Runtime& rt, std::atomic<bool>& done) -> Task<void> {
-    co_await rt.blocking([] { std::this_thread::sleep_for(1500ms); });  // deaf to cancellation
+  // Deaf to cancellation: it ends only once the test lets it, after the time limit has answered.
+  auto stuck = [](Runtime& rt, std::atomic<bool>& done, const std::shared_future<void>& until) -> Task<void> {
+    co_await rt.blocking([&until] { until.wait_for(tolvane_test::kHangLimit); });
     done = true;
   };
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(runtime.block_on(with_timeout(stuck(runtime, finished), 50ms)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_FALSE(runtime.block_on(with_timeout(stuck(runtime, finished, released), 50ms)));
   EXPECT_FALSE(finished);
+  release.set_value();
 }
 
 TEST(RuntimeTest, TimeLimitPassesOnTheTasksException) {

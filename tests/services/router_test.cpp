@@ -7,6 +7,7 @@
 
 #include "app/commands.hpp"
 #include "fake_app_handle.hpp"
+#include "hang_limit.hpp"
 #include "services/event_service.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ class RouterTest : public testing::Test {
     auto promise = std::make_shared<std::promise<Answer>>();
     auto future = promise->get_future();
     router_.route(std::move(name), std::move(args), Resolver([promise](Answer a) { promise->set_value(std::move(a)); }));
-    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return {false, Json("no answer")};
+    if (future.wait_for(tolvane_test::kHangLimit) != std::future_status::ready) return {false, Json("no answer")};
     return future.get();
   }
 

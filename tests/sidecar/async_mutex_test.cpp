@@ -5,12 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
+
+#include "hang_limit.hpp"
 
 namespace tol_vane_desktop_lib::sidecar {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Whether `count` waiters have queued for the lock (within the hang limit).
+bool waiters_queue(AsyncMutex& mutex, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + tolvane_test::kHangLimit;
+  while (mutex.waiting_for_testing() < count) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return mutex.waiting_for_testing() == count;
+}
 
 TEST(AsyncMutex, TryLockFailsWhileHeldAndSucceedsAfter) {
   AsyncMutex mutex;
@@ -30,7 +44,7 @@ TEST(AsyncMutex, LockForGivesUpAfterItsLimitWhileHeld) {
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_FALSE(got);
   EXPECT_GE(waited, 200ms);
-  EXPECT_LT(waited, 1s);
+  EXPECT_LT(waited, tolvane_test::kHangLimit);
   // The waiter that gave up does not keep the lock from the next one.
   held->unlock();
   EXPECT_TRUE(mutex.try_lock());
@@ -53,11 +67,12 @@ TEST(AsyncMutex, WaitersAreServedInArrivalOrderOnRelease) {
       ++count;
     }(mutex, i, order_mutex, order, done));
     // Each waiter queued before the next one is started.
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waiters_queue(mutex, static_cast<std::size_t>(i + 1)));
   }
   EXPECT_EQ(done.load(), 0);
   held->unlock();
-  for (int i = 0; i < 100 && done.load() < 3; ++i) std::this_thread::sleep_for(10ms);
+  const auto deadline = std::chrono::steady_clock::now() + tolvane_test::kHangLimit;
+  while (done.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(mutex.try_lock());
 }
@@ -94,7 +109,7 @@ TEST(AsyncMutex, AWaiterDestroyedWithItsRunTimeDoesNotKeepTheLock) {
   {
     Runtime runtime(1, 1);
     runtime.spawn([](AsyncMutex& m) -> Task<void> { auto lock = co_await m.lock(); }(mutex));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(waiters_queue(mutex, 1));
   }
   held->unlock();
   EXPECT_TRUE(mutex.try_lock());

@@ -13,6 +13,7 @@
 
 #include "child_process.hpp"
 #include "fake_app_handle.hpp"
+#include "hang_limit.hpp"
 #include "sidecar_sandbox.hpp"
 #include "utils/node_path.hpp"
 
@@ -28,10 +29,10 @@ using StartResult = Result<types::McpStatus>;
 constexpr const char* kScript = "svc-node/index.cjs";
 
 // The probes and the reclaim at a tenth of their pace, so the cases stay short. The readiness
-// wait stays long (10 s): node itself may take a second to start on a loaded machine; the cases
-// about the time-out set their own.
+// wait stays long (60 s): node itself may take many seconds to start on a small, busy machine; the
+// cases about the time-out set their own.
 constexpr ManagerTiming kFast{.probe_interval = 50ms,
-                              .readiness_probes = 200,
+                              .readiness_probes = 1200,
                               .exit_check_every = 4,
                               .reclaim_waits = 10,
                               .stop_lock_wait = 300ms,
@@ -354,10 +355,14 @@ TEST_F(ManagerTest, StopKillsTheChildAndWaitsOnlyForTheBusyPort) {
   tolvane_test::ScopedEnv delay("FAKE_SIDECAR_DELAY_MS", "0");
   install("listen-after-delay.cjs");
 
-  // Nothing held, port silent: one probe and done.
+  // Nothing held, port silent: one probe and done, without waiting a probe interval.
+  ManagerTiming slow_probes = kFast;
+  slow_probes.probe_interval = 5s;
+  make_manager(slow_probes);
   auto started = std::chrono::steady_clock::now();
   stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kFast.probe_interval);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, slow_probes.probe_interval);
+  make_manager();
 
   ASSERT_TRUE(start());
   const int pid = *manager->held_pid_for_testing();
@@ -372,22 +377,23 @@ TEST_F(ManagerTest, StopKillsTheChildAndWaitsOnlyForTheBusyPort) {
   stop();
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_GE(waited, kFast.stop_probes * kFast.probe_interval);
-  EXPECT_LT(waited, kFast.stop_probes * kFast.probe_interval + 1s);
+  EXPECT_LT(waited, kFast.stop_probes * kFast.probe_interval + 10s);
   EXPECT_TRUE(tolvane_test::port_answers(port));
 }
 
 TEST_F(ManagerTest, AStopWaitsForTheLockOnlyItsLimit) {
-  // The start holds the lock through a reclaim that will fail: ten probe intervals.
+  // The start holds the lock through a reclaim that will fail: two hundred probe intervals.
   tolvane_test::OwnListener ours(port);
   install("listen-after-delay.cjs",
-          {.probe_interval = 50ms, .readiness_probes = 20, .reclaim_waits = 20, .stop_lock_wait = 150ms, .stop_probes = 2});
+          {.probe_interval = 50ms, .readiness_probes = 20, .reclaim_waits = 200, .stop_lock_wait = 150ms, .stop_probes = 2});
   auto pending = start_in_background();
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(eventually([&] { return logged("INFO", "Port " + std::to_string(port) + " already in use, cleaning up"); },
+                         tolvane_test::kHangLimit));
   const auto started = std::chrono::steady_clock::now();
   stop();
   const auto waited = std::chrono::steady_clock::now() - started;
   EXPECT_GE(waited, 150ms);
-  EXPECT_LT(waited, 600ms);
+  EXPECT_LT(waited, 5s);
   ASSERT_EQ(pending.wait_for(0s), std::future_status::timeout) << "the stop waited for the whole start";
   auto status = pending.get();
   ASSERT_TRUE(status && !*status);

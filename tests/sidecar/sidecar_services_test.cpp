@@ -137,12 +137,13 @@ TEST_F(SidecarServices, StartUpBringsThemUpInOrderAndTheCleanUpStopsThemAll) {
   tolvane_test::ScopedEnv delay("FAKE_SIDECAR_DELAY_MS", "0");
   install_all("listen-after-delay.cjs");
   testing::internal::CaptureStdout();
+  const auto spawned = std::chrono::steady_clock::now();
   auto startup = asio::co_spawn(app.runtime().executor(), startup_task(app), asio::use_future);
-  std::this_thread::sleep_for(2800ms);
-  const bool quiet_at_first = events_but_logs().empty();
   startup.get();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(quiet_at_first) << "a start before the 3 s pause was over";
+  for (const auto& event : app.events()) {
+    EXPECT_GE(event.at - spawned, 3s) << event.name << ": a start before the 3 s pause was over";
+  }
 
   const std::string lines[] = {
       "MCP service started: McpStatus { running: true, port: 18060, url: \"http://localhost:18060/mcp\" }\n",

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/dispatcher.hpp"
+#include "hang_limit.hpp"
 
 namespace tolvane_test {
 
@@ -21,8 +22,8 @@ struct Call {
     return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
   tol_vane_desktop_lib::Answer wait() {
-    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      return {false, tol_vane_desktop_lib::Json("test: no answer within 10 s")};
+    if (future.wait_for(kHangLimit) != std::future_status::ready) {
+      return {false, tol_vane_desktop_lib::Json("test: no answer within the hang limit")};
     }
     return future.get();
   }

@@ -8,7 +8,7 @@ FakeAppHandle::~FakeAppHandle() { runtime_.shutdown(); }
 
 Result<void> FakeAppHandle::emit(std::string_view event, const Json& payload) {
   std::lock_guard lock(mutex_);
-  events_.push_back({std::string(event), payload});
+  events_.push_back({std::string(event), payload, std::chrono::steady_clock::now()});
   return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // An application handle for tests: records what commands ask of the shell.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,7 @@ using Result = tol_vane_desktop_lib::Result<T>;
 struct EmittedEvent {
   std::string name;
   Json payload;
+  std::chrono::steady_clock::time_point at;  // when it was emitted
 };
 
 class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {

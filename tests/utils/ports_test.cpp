@@ -57,7 +57,7 @@ TEST(CheckPortListening, TrueForAListenerFalseAtOnceForASilentPort) {
   const std::uint16_t silent = tolvane_test::free_port();
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(runtime.block_on(check_port_listening(silent)));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);  // no retry, which takes about 3 s
 }
 
 // A hung server whose queue is full drops the probe's SYN: the connect would wait through every

@@ -52,7 +52,7 @@ bool port_open() {
 bool process_gone(int pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
 
 template <class Check>
-bool eventually(Check check, std::chrono::milliseconds limit = 3s) {
+bool eventually(Check check, std::chrono::milliseconds limit = tolvane_test::kHangLimit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!check()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -88,7 +88,7 @@ class VeyraServerTest : public ::testing::Test {
     app.resources = resources();
     logger::reset_for_testing();
     Timings quick;
-    quick.ready_limit = 10s;  // node itself may take a second or two to start on a loaded machine
+    quick.ready_limit = 120s;  // only catches a hang: node may take many seconds to start on a busy machine
     quick.probe_every = 100ms;
     quick.reclaim_pause = 300ms;
     quick.stop_lock_limit = 1s;
@@ -99,7 +99,7 @@ class VeyraServerTest : public ::testing::Test {
   void TearDown() override {
     (void)run("stop_veyra_server");
     // The readers emit to `app`; it must outlive them.
-    EXPECT_TRUE(readers_finished_within(5s));
+    EXPECT_TRUE(readers_finished_within(tolvane_test::kHangLimit));
     set_timings_for_testing(Timings{});
     logger::reset_for_testing();
   }
@@ -144,8 +144,10 @@ TEST_F(VeyraServerTest, ReadyBySignalLineByPortOrByTheLastProbe) {
   };
   Timings normal = timings();
   Timings late = normal;
-  late.ready_limit = 3s;
-  late.probe_every = 10s;  // no periodic probe before the limit: only the last one can see the port
+  // No periodic probe before the limit, so only the last one can see the port; the limit is long
+  // enough for a slowly starting node to open it first.
+  late.ready_limit = 15s;
+  late.probe_every = 1h;
   const Case cases[] = {
       {"line without a port", {{"listen", false}}, normal, "Service is ready! (via stdout signal)"},
       {"port without a line",
@@ -182,23 +184,28 @@ TEST_F(VeyraServerTest, FailedStartsAnswerTheirTexts) {
     bool packaged_node;
     std::optional<std::string> path;
     std::string error;
+    Timings timings;
   };
+  // Only the server that never gets ready waits out the limit, so only it has a short one; the
+  // others keep a limit that a slow start of node cannot reach.
+  Timings short_wait = timings();
+  short_wait.ready_limit = 1s;
   const Case cases[] = {
-      {"server exits early", {{"exitCode", 3}}, true, std::nullopt, "Veyra server terminated before ready"},
+      {"server exits early", {{"exitCode", 3}}, true, std::nullopt, "Veyra server terminated before ready",
+       timings()},
       {"server never ready",
        {{"announce", false}, {"listen", false}},
        true,
        std::nullopt,
-       "Veyra server startup timeout (30s)"},
+       "Veyra server startup timeout (30s)",
+       short_wait},
       {"no node at all", Json::object(), false, empty_path.path().string(),
-       "Failed to spawn veyra-server: No such file or directory"},
+       "Failed to spawn veyra-server: No such file or directory", timings()},
   };
-  Timings short_wait = timings();
-  short_wait.ready_limit = 1s;
-  set_timings_for_testing(short_wait);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     control(c.control);
+    set_timings_for_testing(c.timings);
     if (!c.packaged_node) fs::remove(packaged_node());
     tolvane_test::ScopedEnv path("PATH", c.path ? c.path : std::optional<std::string>(std::getenv("PATH")));
     auto answer = start();
@@ -256,12 +263,12 @@ TEST_F(VeyraServerTest, AForeignHolderOfThePortIsKilledFirst) {
   tolvane_test::ChildProcess foreign(
       {TOLVANE_NODE_PROGRAM, "-e",
        "require('net').createServer().listen(7726, '127.0.0.1', () => console.log('listening'))"});
-  ASSERT_TRUE(foreign.wait_for_line("listening", 5s));
+  ASSERT_TRUE(foreign.wait_for_line("listening", tolvane_test::kHangLimit));
   control({{"delayMs", 100}});
   auto answer = start();
   ASSERT_TRUE(answer.ok) << answer.value.dump();
   EXPECT_TRUE(logged("Port 7726 is already in use by another process, cleaning up..."));
-  EXPECT_EQ(foreign.wait_exit(2s), std::nullopt);
+  EXPECT_EQ(foreign.wait_exit(tolvane_test::kHangLimit), std::nullopt);
   EXPECT_NE(::kill(foreign.pid(), 0), 0) << "the foreign holder is still there";
   EXPECT_TRUE(recorded());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "hang_limit.hpp"
 #include "services/service_call.hpp"
 
 namespace tolvane_test {
@@ -20,8 +21,8 @@ tol_vane_desktop_lib::Answer answer_of(
       std::move(command), std::move(args),
       tol_vane_desktop_lib::Resolver(
           [promise](tol_vane_desktop_lib::Answer answer) { promise->set_value(std::move(answer)); })});
-  if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    return {false, tol_vane_desktop_lib::Json("test: no answer within 10 s")};
+  if (future.wait_for(kHangLimit) != std::future_status::ready) {
+    return {false, tol_vane_desktop_lib::Json("test: no answer within the hang limit")};
   }
   return future.get();
 }

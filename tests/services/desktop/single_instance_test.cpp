@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "hang_limit.hpp"
 #include "manifest/identity.hpp"
 #include "temp_dir.hpp"
 #include "types/json.hpp"
@@ -35,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tolvane_test::ChildProcess;
+using tolvane_test::kHangLimit;
 using tolvane_test::TempDir;
 
 const std::string kName(manifest::kAppIdentity.identifier);
@@ -92,7 +94,7 @@ std::unique_ptr<ChildProcess> launch(const fs::path& dir, std::vector<std::strin
 std::vector<Json> reported_launches(ChildProcess& primary, std::size_t count) {
   const std::string prefix = "second-instance ";
   std::vector<Json> found;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   for (;;) {
     found.clear();
     for (const auto& line : primary.lines()) {
@@ -107,13 +109,13 @@ TEST(SingleInstanceTest, ASecondLaunchHandsItsArgumentsAndFolderToTheFirst) {
   TempDir root;
   const fs::path dir = root / "run";
   auto first = launch(dir);
-  ASSERT_TRUE(first->wait_for_line("primary", 10s)) << first->output();
+  ASSERT_TRUE(first->wait_for_line("primary", kHangLimit)) << first->output();
 
   const fs::path work = root / "工作 目录";
   fs::create_directories(work);
   auto second = launch(dir, {"--open", "笔记 草稿.txt", ""}, work);
-  EXPECT_EQ(second->wait_exit(10s), std::optional<int>(0));
-  second->read_until_eof(2s);
+  EXPECT_EQ(second->wait_exit(kHangLimit), std::optional<int>(0));
+  second->read_until_eof(kHangLimit);
   EXPECT_EQ(second->output(), "secondary\n");
 
   const auto reported = reported_launches(*first, 1);
@@ -126,15 +128,15 @@ TEST(SingleInstanceTest, ALaunchAfterAKilledInstanceBecomesTheNewOne) {
   TempDir root;
   const fs::path dir = root / "run";
   auto crashed = launch(dir);
-  ASSERT_TRUE(crashed->wait_for_line("primary", 10s)) << crashed->output();
+  ASSERT_TRUE(crashed->wait_for_line("primary", kHangLimit)) << crashed->output();
   crashed->signal(SIGKILL);
-  EXPECT_EQ(crashed->wait_exit(5s), std::nullopt);      // killed, not exited
+  EXPECT_EQ(crashed->wait_exit(kHangLimit), std::nullopt);  // killed, not exited
   ASSERT_TRUE(fs::is_socket(dir / (kName + ".sock")));  // left behind
 
   auto next = launch(dir);
-  ASSERT_TRUE(next->wait_for_line("primary", 5s)) << next->output();
+  ASSERT_TRUE(next->wait_for_line("primary", kHangLimit)) << next->output();
   auto later = launch(dir, {"--after-crash"});
-  EXPECT_EQ(later->wait_exit(10s), std::optional<int>(0));
+  EXPECT_EQ(later->wait_exit(kHangLimit), std::optional<int>(0));
   const auto reported = reported_launches(*next, 1);
   ASSERT_EQ(reported.size(), 1u) << next->output();
   EXPECT_EQ(reported[0]["args"], Json({self(), "--after-crash"}));
@@ -151,14 +153,14 @@ TEST(SingleInstanceTest, SimultaneousLaunchesGiveExactlyOnePrimary) {
   std::set<std::string> told;
   for (int i = 0; i < kLaunches; ++i) {
     auto& child = *launches[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(child.wait_for_line("", 15s)) << "launch " << i << " said nothing";
+    ASSERT_TRUE(child.wait_for_line("", kHangLimit)) << "launch " << i << " said nothing";
     const std::string said = child.lines().front();
     if (said == "primary") {
       EXPECT_EQ(primary, nullptr) << "a second primary: launch " << i;
       primary = &child;
     } else {
       EXPECT_EQ(said, "secondary") << "launch " << i;
-      EXPECT_EQ(child.wait_exit(10s), std::optional<int>(0)) << "launch " << i;
+      EXPECT_EQ(child.wait_exit(kHangLimit), std::optional<int>(0)) << "launch " << i;
       told.insert(std::to_string(i));
     }
   }
@@ -184,7 +186,7 @@ struct Heard {
   }
   std::vector<Launch> wait_for(std::size_t count) {
     std::unique_lock lock(mutex);
-    arrived.wait_for(lock, 5s, [&] { return launches.size() >= count; });
+    arrived.wait_for(lock, kHangLimit, [&] { return launches.size() >= count; });
     return launches;
   }
 };

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "hang_limit.hpp"
 #include "test_server.hpp"
 #include "utils/base64.hpp"
 #include "utils/text.hpp"
@@ -36,8 +37,8 @@ class PendingAnswer {
   explicit PendingAnswer(std::future<Answer> future) : future_(std::move(future)) {}
   bool ready() const { return future_.wait_for(0s) == std::future_status::ready; }
   Answer wait() {
-    if (future_.wait_for(10s) != std::future_status::ready)
-      return {false, Json("test: no answer within 10 s")};
+    if (future_.wait_for(tolvane_test::kHangLimit) != std::future_status::ready)
+      return {false, Json("test: no answer within the hang limit")};
     return future_.get();
   }
 
