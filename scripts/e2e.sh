@@ -28,11 +28,13 @@ done
 
 report="$build/e2e-report.tap"
 rm -rf "$TOLVANE_E2E_ARTIFACTS"
-# Every test has its own limit; the outer one only catches a runner that hangs as a whole.
-timeout --kill-after=10 600 \
+# Every test has its own limit; the outer one only catches a runner that hangs as a whole. The
+# suite runs one test at a time and on a small, busy machine takes many times what it takes on a
+# quiet one, so the outer limit is hours, not minutes.
+timeout --kill-after=30 10800 \
   dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
   env WEBKIT_DISABLE_DMABUF_RENDERER=1 \
-  node --test --test-concurrency=1 --test-timeout=120000 --test-reporter=tap tests/e2e/*.test.mjs |
+  node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=tap tests/e2e/*.test.mjs |
   tee "$report"
 status=${PIPESTATUS[0]}
 

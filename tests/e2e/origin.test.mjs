@@ -81,7 +81,7 @@ describe("a page of another origin", { timeout: 60_000 }, () => {
          frame.onload = () => frame.contentWindow.postMessage(text, "*");
          frame.src = src;
          document.body.appendChild(frame);
-         setTimeout(() => done({ kind: "no answer within 5 s" }), 5000);`,
+         setTimeout(() => done({ kind: "no answer within 60 s" }), 60_000);`,
         [`${server.origin}/frame`, text],
       );
       // The frame's message must have reached the handler, or the test proves nothing.

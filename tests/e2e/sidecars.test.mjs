@@ -56,7 +56,7 @@ async function makeResources(root, fake, delays = {}) {
 
 async function sandboxWith(scope, fake) {
   // A previous test's app may still be going down with its sidecars.
-  await eventually("the sidecar ports free", async () => (await listeningPorts()).length === 0, 5_000).catch(() => {});
+  await eventually("the sidecar ports free", async () => (await listeningPorts()).length === 0, 30_000).catch(() => {});
   assert.deepEqual(await listeningPorts(), [], "a sidecar port is taken before the test");
   const sandbox = await makeSandbox(scope);
   sandbox.env.TOLVANE_RESOURCE_DIR = fake ? await makeResources(sandbox.root, fake) : join(sandbox.root, "empty");
@@ -78,7 +78,7 @@ async function appWithSidecars(scope) {
 }
 
 async function assertAllGone(resources, app) {
-  await eventually("the sidecars gone", async () => (await sidecarPids(resources)).length === 0, 3_000);
+  await eventually("the sidecars gone", async () => (await sidecarPids(resources)).length === 0, 30_000);
   assert.deepEqual(await listeningPorts(), [], app.transcript());
 }
 
@@ -145,10 +145,12 @@ describe("the sidecars", { timeout: 120_000 }, () => {
       if (fake) {
         sandbox.env.TOLVANE_RESOURCE_DIR = await makeResources(sandbox.root, fake, { 18060: 4_000 });
       }
-      const launched = Date.now();
-      const { session } = await startAppSession(scope, sandbox);
+      const { session, driver } = await startAppSession(scope, sandbox);
       const reports = await keepEvents(session, event);
-      assert.ok(Date.now() - launched < 3_000, "the page was not listening before the start-up task reported");
+      const reported = driver.stdoutLines.filter((line) =>
+        SIDECARS.some(({ started, missing }) => line.startsWith(started) || line.startsWith(missing)),
+      );
+      assert.deepEqual(reported, [], "the page was not listening before the start-up task reported");
       const heard = await eventually(
         event,
         async () => {

@@ -8,7 +8,7 @@ import { describe, test } from "node:test";
 import { invokeOk, keepEvents, makeSandbox, startAppSession } from "./support/app.mjs";
 import { pressKeys, waitForViewable, waitUntilHidden, windowIds } from "./support/desktop.mjs";
 import { recordOpenedAddresses } from "./support/opener.mjs";
-import { eventually, scopeFor, sleep } from "./support/processes.mjs";
+import { eventually, scopeFor } from "./support/processes.mjs";
 
 const UPDATE_PORT = "18072";
 const SERVER = fileURLToPath(new URL("../fakes/update-server.mjs", import.meta.url));
@@ -55,14 +55,18 @@ describe("the update check", { timeout: 120_000 }, () => {
 
   test("up to date: the silent check stays quiet, the interactive one says so in 检查更新", { timeout: 60_000 }, async (t) => {
     const { session, openedUrls, updateResults } = await appWithUpdateServer(t, CURRENT);
-    await sleep(7_000); // past the page's own silent check
-    const { hits } = await (await fetch(`http://127.0.0.1:${UPDATE_PORT}/hits`)).json();
-    assert.equal(hits, 1, "the page's silent check did not ask the server");
+    // The page checks by itself five seconds after it loaded.
+    const hits = async () => (await (await fetch(`http://127.0.0.1:${UPDATE_PORT}/hits`)).json()).hits;
+    await eventually("the page's silent check asking the server", async () => (await hits()) > 0, 20_000);
+    assert.equal(await hits(), 1, "the page's silent check asked more than once");
     assert.deepEqual(await windowIds("检查更新"), []);
     assert.deepEqual(await windowIds("发现新版本"), []);
 
     assert.equal(await invokeOk(session, "check_for_updates"), "当前已是最新版本 0.9.2");
     const message = await waitForViewable("检查更新", 10_000);
+    // By now the silent check has had its answer too: it showed nothing of its own.
+    assert.equal((await windowIds("检查更新")).length, 1, "the silent check said it was up to date");
+    assert.deepEqual(await windowIds("发现新版本"), []);
     await pressKeys(message, "Return");
     await waitUntilHidden("检查更新", 5_000);
     assert.deepEqual(await openedUrls(), []);

@@ -242,7 +242,7 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
         if (index > 0) await pressKeys(windowId, "Right");
         await typeText(windowId, segment);
       }
-      await sleep(300);
+      await eventually(`${value} typed`, async () => (await field()).value === value, 5_000).catch(() => {});
     };
 
     const [today] = facts.min.split("T");
@@ -273,17 +273,21 @@ describe("the note workbench in the app", { timeout: 240_000 }, () => {
     }
     await setValue("");
     await click(session, input);
-    await sleep(700);
     const rect = await session.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };`, [input]);
-    const { png, image } = await screenPicture();
-    await keep("workbench-schedule-calendar.png", png);
-    // The calendar's chosen day (today) is the one blue cell above the field.
+    // The calendar's chosen day (today) is the one blue cell above the field, once it has opened.
     const above = { x: rect.x - 250, y: Math.max(0, rect.y - 350), width: rect.width + 500, height: Math.min(350, rect.y) - 4 };
-    const chosen = boxOf(image, above, (r, g, b) => b > 180 && r < 110 && g > 100 && g < 170);
+    const looking = { png: null, chosen: null };
+    await eventually("the calendar above the field", async () => {
+      const { png, image } = await screenPicture();
+      Object.assign(looking, { png, chosen: boxOf(image, above, (r, g, b) => b > 180 && r < 110 && g > 100 && g < 170) });
+      return looking.chosen && looking.chosen.width < 60 && looking.chosen.height < 40;
+    }, 5_000).catch(() => {});
+    const { png, chosen } = looking;
+    await keep("workbench-schedule-calendar.png", png);
     assert.ok(chosen && chosen.width < 60 && chosen.height < 40, `no calendar with a chosen day above the field: ${JSON.stringify(chosen)}`);
     await clickScreenAt(chosen.x + chosen.width / 2, chosen.y + chosen.height / 2);
     await pressKeys(windowId, "Escape");
-    await sleep(300);
+    await eventually("the calendar's pick in the field", async () => (await field()).value.startsWith(`${today}T`), 5_000).catch(() => {});
     const picked = await field();
     t.diagnostic(`picked today in the calendar: ${JSON.stringify(picked)}`);
     assert.ok(picked.value.startsWith(`${today}T`), `the calendar gave ${picked.value}`);

@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before } from "node:test";
 
-import { freePort, Scope, sleep } from "./processes.mjs";
+import { freePort, HANG_LIMIT_MS, Scope, sleep } from "./processes.mjs";
 import { Session, waitUntilReady } from "./webdriver.mjs";
 
 export const MAIN_WINDOW_TITLE = "Tolvane - AIMarnefo";
@@ -61,7 +61,7 @@ async function endProcessesWithHome(home) {
     }
     return found;
   };
-  const deadline = Date.now() + 5000;
+  const deadline = Date.now() + HANG_LIMIT_MS;
   for (let left = await holders(); left.length > 0; left = await holders()) {
     if (Date.now() > deadline) throw new Error(`processes ${left.join(", ")} of ${home} outlived the test`);
     for (const pid of left) {
@@ -85,12 +85,13 @@ export async function startAppSession(scope, sandbox) {
   const port = await freePort();
   const driver = scope.launch("WebKitWebDriver", [`--port=${port}`], sandbox.env);
   const base = `http://127.0.0.1:${port}`;
-  await waitUntilReady(base, 15_000);
+  await waitUntilReady(base, HANG_LIMIT_MS);
   const session = await Session.create(base, {
     "webkitgtk:browserOptions": { binary: appPath(), args: ["--automation"] },
   });
   scope.add(() => session.delete().catch(() => {}));
-  await session.setScriptTimeout(15_000);
+  // Above the bridge's own wait, so that a slow page fails with its own message.
+  await session.setScriptTimeout(HANG_LIMIT_MS + 30_000);
   await waitForBridge(session);
   return { session, driver };
 }
@@ -120,7 +121,7 @@ async function waitForBridge(session) {
     let steadySince = 0;
     (function poll() {
       const now = Date.now();
-      if (now - started > 10000) return done(false);
+      if (now - started > ${HANG_LIMIT_MS}) return done(false);
       if (document.readyState === "complete" && window.__TOLVANE_IPC__ && !document.getElementById("loader")) {
         if (location.pathname !== path) {
           path = location.pathname;

@@ -8,6 +8,12 @@ import { connect, createServer } from "node:net";
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A wait for something that must happen (a line, an exit, a state) never gives up before this: a
+// start, a window or an answer that takes a moment on a quiet machine may take many seconds on a
+// small, busy one. The limit a test names is what it expects at most; the wait only fails on a hang.
+export const HANG_LIMIT_MS = 60_000;
+const hangLimit = (timeLimitMs) => Math.max(timeLimitMs, HANG_LIMIT_MS);
+
 // A runner that gives up on a test file (time limit, crash) still takes every group with it.
 const running = new Set();
 process.on("exit", () => {
@@ -101,7 +107,8 @@ export class Child {
     }));
   }
 
-  #wait(what, timeLimitMs, makeWaiter) {
+  #wait(what, expectedMs, makeWaiter) {
+    const timeLimitMs = hangLimit(expectedMs);
     return new Promise((resolve, reject) => {
       let waiter;
       const done = (settle, value) => {
@@ -121,8 +128,8 @@ export class Child {
     });
   }
 
-  waitForExit(timeLimitMs) {
-    return withTimeLimit(this.exited, timeLimitMs, `exit of ${this.command}`, () => this.transcript());
+  waitForExit(expectedMs) {
+    return withTimeLimit(this.exited, hangLimit(expectedMs), `exit of ${this.command}`, () => this.transcript());
   }
 
   signal(name) {
@@ -200,7 +207,8 @@ export function portAnswers(port) {
   });
 }
 
-export async function eventually(what, check, timeLimitMs, everyMs = 100) {
+export async function eventually(what, check, expectedMs, everyMs = 100) {
+  const timeLimitMs = hangLimit(expectedMs);
   const deadline = Date.now() + timeLimitMs;
   for (;;) {
     const result = await check();

@@ -1,7 +1,8 @@
 // The few W3C WebDriver calls the suite needs, over fetch. WebKitWebDriver starts the app itself
 // when a session is made and ends it when the session is deleted.
 
-const REQUEST_TIME_LIMIT_MS = 30_000;
+// Making a session starts the app, which on a small, busy machine may take a while.
+const REQUEST_TIME_LIMIT_MS = 120_000;
 
 export class WebDriverError extends Error {
   constructor(method, path, status, value) {
