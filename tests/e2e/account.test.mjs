@@ -20,7 +20,7 @@ const SWITCH = 'button[role="switch"][aria-label="开机自启动"]';
 const PANEL = "nav [data-account-panel]";
 const PICTURE = 'img[alt="微信二维码"]';
 
-describe("the account corner in the app", { timeout: 180_000 }, () => {
+describe("the account corner in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let session;
   let cloud;

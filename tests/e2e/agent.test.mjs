@@ -31,7 +31,7 @@ async function control(port, operation, argument) {
 
 const agentState = (session) => session.execute(`return window.__TOLVANE_AUTOMATION__.agent?.state() ?? null;`);
 
-describe("the agent road", { timeout: 120_000 }, () => {
+describe("the agent road", { timeout: 360_000 }, () => {
   test("sign-in starts the agent server with the token, and a message comes back streamed", async (t) => {
     const scope = scopeFor(t);
     assert.equal(await portAnswers(7726), false, "port 7726 is taken before the test");

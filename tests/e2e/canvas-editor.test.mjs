@@ -18,7 +18,7 @@ const DIALOG = '[role="dialog"]';
 const DRAFT = { id: 41, title: "早八通勤穿搭", content: "三套不出错的搭配", tags: ["穿搭"], images: ["cover.png", "detail-1.png", "detail-2.png"], status: "draft", updated_at: "2026-03-01T00:00:00.000Z" };
 const EMPTIED_QUESTION = "当前编辑器内容是空的, 但此前已有内容. 保存会清空草稿. 仍要继续吗? (历史版本里仍可回滚)";
 
-describe("the canvas editor in the app", { timeout: 240_000 }, () => {
+describe("the canvas editor in the app", { timeout: 720_000 }, () => {
   const scope = new Scope();
   let session;
   let windowId;

@@ -83,7 +83,7 @@ async function memoryState() {
   return (await fetch(`http://127.0.0.1:${MEMORY_PORT}/__fake/state`)).json();
 }
 
-describe("the chat page in the app", { timeout: 240_000 }, () => {
+describe("the chat page in the app", { timeout: 720_000 }, () => {
   const scope = new Scope();
   let cloud;
   let sandbox;

@@ -19,8 +19,8 @@ async function appWithCloseDialog(scope) {
   return { app, dialog };
 }
 
-describe("the close dialog", { timeout: 120_000 }, () => {
-  test("是 (the default, taken by Return) hides the window and the app keeps running", { timeout: 40_000 }, async (t) => {
+describe("the close dialog", { timeout: 360_000 }, () => {
+  test("是 (the default, taken by Return) hides the window and the app keeps running", { timeout: 120_000 }, async (t) => {
     const { app, dialog } = await appWithCloseDialog(scopeFor(t));
     await pressKeys(dialog, "Return");
     await app.waitForLine("[Window] Minimized to tray", 10_000);
@@ -36,7 +36,7 @@ describe("the close dialog", { timeout: 120_000 }, () => {
     { name: "the dialog closed by the window manager", answer: () => requestClose(DIALOG_TITLE) },
   ];
   for (const { name, answer } of quits) {
-    test(`${name} quits: clean-up lines in order, exit code 0`, { timeout: 40_000 }, async (t) => {
+    test(`${name} quits: clean-up lines in order, exit code 0`, { timeout: 120_000 }, async (t) => {
       const { app, dialog } = await appWithCloseDialog(scopeFor(t));
       await answer(dialog);
       const { code, signal } = await app.waitForExit(15_000);

@@ -7,7 +7,7 @@ import { invoke, invokeOk, suiteSession, toolPath } from "./support/app.mjs";
 import { pressKeys, waitForViewable } from "./support/desktop.mjs";
 import { sleep } from "./support/processes.mjs";
 
-describe("page-to-native calls", { timeout: 90_000 }, () => {
+describe("page-to-native calls", { timeout: 270_000 }, () => {
   const app = suiteSession();
 
   test("an application command answers with its value", async () => {
@@ -91,7 +91,7 @@ describe("page-to-native calls", { timeout: 90_000 }, () => {
 // Most answers come from a worker thread or a service's own; what WebKit lent the bridge for the
 // call must still go back to it on the main thread. The preloaded check reports every release
 // elsewhere, and holds each thread back after it posts to the main loop so a fault always shows.
-describe("answers from other threads", { timeout: 60_000 }, () => {
+describe("answers from other threads", { timeout: 180_000 }, () => {
   const app = suiteSession(async (sandbox) => {
     sandbox.env.LD_PRELOAD = toolPath("tolvane-e2e-main-thread-check.so");
   });

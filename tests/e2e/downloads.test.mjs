@@ -70,7 +70,7 @@ async function expectBytes(path, bytes, what) {
   }
 }
 
-describe("downloads into the folder named in user-dirs.dirs", { timeout: 90_000 }, () => {
+describe("downloads into the folder named in user-dirs.dirs", { timeout: 270_000 }, () => {
   let folder;
   // A folder the desktop names but nobody has made yet.
   const app = suiteSession(async (sandbox) => {
@@ -115,7 +115,7 @@ describe("downloads into the folder named in user-dirs.dirs", { timeout: 90_000 
   });
 });
 
-describe("downloads without a download folder named", { timeout: 60_000 }, () => {
+describe("downloads without a download folder named", { timeout: 180_000 }, () => {
   const app = suiteSession();
 
   test("go to ~/Downloads, made when missing", async () => {

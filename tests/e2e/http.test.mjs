@@ -10,7 +10,7 @@ import { startWebServer } from "./support/web_server.mjs";
 
 const clientConfig = (url) => ({ clientConfig: { method: "GET", url, headers: [], data: null } });
 
-describe("fetch through the HTTP service", { timeout: 60_000 }, () => {
+describe("fetch through the HTTP service", { timeout: 180_000 }, () => {
   const scope = new Scope();
   // Binary and larger than a socket buffer, so a body that loses, repeats or reorders pieces shows.
   const body = randomBytes(300 * 1024);

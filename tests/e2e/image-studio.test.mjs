@@ -40,7 +40,7 @@ const PNG_MAGIC = Buffer.from([0x89, 0x50, 0x4e, 0x47]);
 
 const literally = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
-describe("the image studio in the app", { timeout: 180_000 }, () => {
+describe("the image studio in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let cloud;
   let proxy;

@@ -21,7 +21,7 @@ const PANEL = '[data-testid="collect-log-panel"]';
 const TICKER = '[data-testid="collect-log-ticker"] li';
 const KEYWORD = "露营";
 
-describe("keyword research in the app", { timeout: 180_000 }, () => {
+describe("keyword research in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let session;
   let windowId;

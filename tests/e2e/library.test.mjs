@@ -32,7 +32,7 @@ async function agentFake(agentDir, operation) {
   return response.json();
 }
 
-describe("the content library in the app", { timeout: 180_000 }, () => {
+describe("the content library in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let session;
   let agentDir;

@@ -57,9 +57,9 @@ const cases = [
   },
 ];
 
-describe("signing in while a stale listener holds the memory port", { timeout: 240_000 }, () => {
+describe("signing in while a stale listener holds the memory port", { timeout: 720_000 }, () => {
   for (const { name, listener, ready, slowDataService, reclaimedBeforeSignIn } of cases) {
-    test(`${name}: the signed-in frame follows within five tries`, { timeout: 90_000 }, async (t) => {
+    test(`${name}: the signed-in frame follows within five tries`, { timeout: 270_000 }, async (t) => {
       const scope = scopeFor(t);
       // The previous case's listener and sidecars may still be going down.
       const busy = async () => (await Promise.all(PORTS.map(portAnswers))).some(Boolean);

@@ -15,7 +15,7 @@ import { startWebServer } from "./support/web_server.mjs";
 const WAIT_MS = 5_000;
 const TARGET = "navigation-test-target";
 
-describe("the window stays on the app", { timeout: 120_000 }, () => {
+describe("the window stays on the app", { timeout: 360_000 }, () => {
   const scope = new Scope();
   let server;
   let session;

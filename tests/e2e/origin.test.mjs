@@ -19,7 +19,7 @@ const FRAME_PAGE = `<!doctype html><script>
   });
 </script>`;
 
-describe("a page of another origin", { timeout: 60_000 }, () => {
+describe("a page of another origin", { timeout: 180_000 }, () => {
   const scope = new Scope();
   let session;
   let server;

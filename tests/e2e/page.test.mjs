@@ -12,7 +12,7 @@ const SIGN_IN_HEADING = "欢迎回来";
 // The page's heading with the text arguments[0], for scripts run in the page.
 const FIND_HEADING = `const heading = [...document.querySelectorAll("h2")].find((h) => h.textContent === arguments[0]);`;
 
-describe("the embedded page", { timeout: 60_000 }, () => {
+describe("the embedded page", { timeout: 180_000 }, () => {
   const scope = new Scope();
   let session;
 

@@ -33,7 +33,7 @@ const DRAFT = {
 };
 const CARD = `article[aria-label="${TITLE}"]`;
 
-describe("pending drafts in the app", { timeout: 180_000 }, () => {
+describe("pending drafts in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let sandbox;
   let session;

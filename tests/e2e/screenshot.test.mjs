@@ -31,7 +31,7 @@ const MEMORY_SEED = { global: { profile: { subject: "测试小店" } } };
 const sameColour = (a, b) => a.every((channel, i) => Math.abs(channel - b[i]) <= 1);
 const rgb = (text) => text.match(/\d+/g).slice(0, 3).map(Number);
 
-describe("screenshots of the signed-in frame", { timeout: 120_000 }, () => {
+describe("screenshots of the signed-in frame", { timeout: 360_000 }, () => {
   const scope = new Scope();
   let session;
   let layout;

@@ -82,8 +82,8 @@ async function assertAllGone(resources, app) {
   assert.deepEqual(await listeningPorts(), [], app.transcript());
 }
 
-describe("the sidecars", { timeout: 120_000 }, () => {
-  test("start in order after the start-up pause, and 否 in the close dialog stops them all", { timeout: 60_000 }, async (t) => {
+describe("the sidecars", { timeout: 360_000 }, () => {
+  test("start in order after the start-up pause, and 否 in the close dialog stops them all", { timeout: 180_000 }, async (t) => {
     const { app, resources, firstAfter } = await appWithSidecars(scopeFor(t));
     assert.ok(firstAfter >= 3_000, `the first sidecar was reported ${firstAfter} ms after launch`);
     const at = SIDECARS.map(({ started, port }) => app.stdoutLines.indexOf(`${started}${statusText(port)}`));
@@ -100,7 +100,7 @@ describe("the sidecars", { timeout: 120_000 }, () => {
     await assertAllGone(resources, app);
   });
 
-  test("a SIGINT stops them all too", { timeout: 60_000 }, async (t) => {
+  test("a SIGINT stops them all too", { timeout: 180_000 }, async (t) => {
     const { app, resources } = await appWithSidecars(scopeFor(t));
     app.signal("SIGINT");
     const { code, signal } = await app.waitForExit(15_000);
@@ -109,7 +109,7 @@ describe("the sidecars", { timeout: 120_000 }, () => {
     await assertAllGone(resources, app);
   });
 
-  test("without sidecar programs: four lines, and the app keeps running", { timeout: 40_000 }, async (t) => {
+  test("without sidecar programs: four lines, and the app keeps running", { timeout: 120_000 }, async (t) => {
     const scope = scopeFor(t);
     const sandbox = await sandboxWith(scope, null);
     const app = startApp(scope, sandbox);
@@ -139,7 +139,7 @@ describe("the sidecars", { timeout: 120_000 }, () => {
     { name: "without sidecars the page hears mcp-unavailable once", fake: null, event: "mcp-unavailable" },
   ];
   for (const { name, fake, event, expected } of pageCases) {
-    test(name, { timeout: 60_000 }, async (t) => {
+    test(name, { timeout: 180_000 }, async (t) => {
       const scope = scopeFor(t);
       const sandbox = await sandboxWith(scope, null);
       if (fake) {

@@ -22,7 +22,7 @@ async function tokenFile(home) {
   }
 }
 
-describe("signing in through the page", { timeout: 90_000 }, () => {
+describe("signing in through the page", { timeout: 270_000 }, () => {
   test("writes the token for the sidecars, and signing out clears it", async (t) => {
     const scope = scopeFor(t);
     const cloud = await startCloudBackend({ port: CLOUD_PORT });

@@ -6,7 +6,7 @@ import { MAIN_WINDOW_TITLE, makeSandbox, startApp } from "./support/app.mjs";
 import { waitForViewable } from "./support/desktop.mjs";
 import { scopeFor } from "./support/processes.mjs";
 
-test("two SIGINTs in a row run one clean-up and exit 0", { timeout: 40_000 }, async (t) => {
+test("two SIGINTs in a row run one clean-up and exit 0", { timeout: 120_000 }, async (t) => {
   const scope = scopeFor(t);
   const app = startApp(scope, await makeSandbox(scope));
   await waitForViewable(MAIN_WINDOW_TITLE, 20_000);

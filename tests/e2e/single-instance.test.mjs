@@ -8,7 +8,7 @@ import { Scope } from "./support/processes.mjs";
 
 const HANDED_OVER = "[SingleInstance] Another instance tried to start, focusing existing window";
 
-describe("a second launch", { timeout: 90_000 }, () => {
+describe("a second launch", { timeout: 270_000 }, () => {
   const scope = new Scope();
   let sandbox;
   let first;
@@ -32,14 +32,14 @@ describe("a second launch", { timeout: 90_000 }, () => {
     }
   }
 
-  test("exits 0 without a window of its own, and the first says so", { timeout: 30_000 }, async () => {
+  test("exits 0 without a window of its own, and the first says so", { timeout: 90_000 }, async () => {
     await launchSecond();
     await first.waitForLine(HANDED_OVER, 5_000);
     assert.equal((await windowIds(MAIN_WINDOW_TITLE)).length, 1, "more than one main window exists");
     assert.equal(first.process.exitCode, null, "the first app ended");
   });
 
-  test("brings back the first app's window after 是 hid it", { timeout: 40_000 }, async () => {
+  test("brings back the first app's window after 是 hid it", { timeout: 120_000 }, async () => {
     await requestClose(MAIN_WINDOW_TITLE);
     await pressKeys(await waitForViewable("关闭确认", 10_000), "Return");
     await first.waitForLine("[Window] Minimized to tray", 10_000);

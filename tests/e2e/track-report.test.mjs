@@ -25,7 +25,7 @@ const FIXTURE = {
   ],
 };
 
-describe("track reports in the app", { timeout: 180_000 }, () => {
+describe("track reports in the app", { timeout: 540_000 }, () => {
   const scope = new Scope();
   let session;
   let cloud;

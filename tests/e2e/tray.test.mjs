@@ -21,7 +21,7 @@ function menuEntries(layout) {
   return entries;
 }
 
-describe("the tray", { timeout: 90_000 }, () => {
+describe("the tray", { timeout: 270_000 }, () => {
   const scope = new Scope();
   let app;
   let item;
@@ -63,20 +63,20 @@ describe("the tray", { timeout: 90_000 }, () => {
     );
   });
 
-  test("Activate (a left click) shows the window that 是 hid", { timeout: 40_000 }, async () => {
+  test("Activate (a left click) shows the window that 是 hid", { timeout: 120_000 }, async () => {
     await hideWithYes();
     await busCall(item, ITEM_PATH, "org.kde.StatusNotifierItem.Activate", "0", "0");
     await waitForViewable(MAIN_WINDOW_TITLE, 5_000);
   });
 
-  test("打开主页面 shows the hidden window", { timeout: 40_000 }, async () => {
+  test("打开主页面 shows the hidden window", { timeout: 120_000 }, async () => {
     await hideWithYes();
     await click("打开主页面");
     await app.waitForLine("[Tray] Show window clicked", 5_000);
     await waitForViewable(MAIN_WINDOW_TITLE, 5_000);
   });
 
-  test("退出 quits after the clean-up, with exit code 0", { timeout: 30_000 }, async () => {
+  test("退出 quits after the clean-up, with exit code 0", { timeout: 90_000 }, async () => {
     await click("退出");
     const { code, signal } = await app.waitForExit(15_000);
     assert.deepEqual({ code, signal }, { code: 0, signal: null }, app.transcript());

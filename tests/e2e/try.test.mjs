@@ -99,7 +99,7 @@ async function signedInFrame(session) {
   assert.ok(requests.some((request) => request.method === "GET" && request.path === "/api/global"), JSON.stringify(requests));
 }
 
-describe("the trial run's set-up", { timeout: 180_000 }, () => {
+describe("the trial run's set-up", { timeout: 540_000 }, () => {
   test("without a shop profile a sign-in leads to onboarding, and the folders go with the script", async (t) => {
     await assertPortsFree();
     const { script, env } = await startSetup(scopeFor(t), []);

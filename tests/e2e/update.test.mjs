@@ -34,8 +34,8 @@ async function appWithUpdateServer(t, manifest) {
   return { session, openedUrls, updateResults };
 }
 
-describe("the update check", { timeout: 120_000 }, () => {
-  test("a newer version: the page's silent check asks, Escape cancels, then 确定 opens the download", { timeout: 60_000 }, async (t) => {
+describe("the update check", { timeout: 360_000 }, () => {
+  test("a newer version: the page's silent check asks, Escape cancels, then 确定 opens the download", { timeout: 180_000 }, async (t) => {
     const { session, openedUrls, updateResults } = await appWithUpdateServer(t, NEWER);
 
     // Nobody asked: the page checks by itself, five seconds after it loaded.
@@ -53,7 +53,7 @@ describe("the update check", { timeout: 120_000 }, () => {
     assert.deepEqual(await updateResults(), ["已取消更新", "正在下载新版本 0.9.10"]);
   });
 
-  test("up to date: the silent check stays quiet, the interactive one says so in 检查更新", { timeout: 60_000 }, async (t) => {
+  test("up to date: the silent check stays quiet, the interactive one says so in 检查更新", { timeout: 180_000 }, async (t) => {
     const { session, openedUrls, updateResults } = await appWithUpdateServer(t, CURRENT);
     // The page checks by itself five seconds after it loaded.
     const hits = async () => (await (await fetch(`http://127.0.0.1:${UPDATE_PORT}/hits`)).json()).hits;

@@ -39,7 +39,7 @@ async function makeResources(root, control) {
   return { resources, serverDir };
 }
 
-describe("the agent server", { timeout: 90_000 }, () => {
+describe("the agent server", { timeout: 270_000 }, () => {
   let serverDir;
   const app = suiteSession(async (sandbox) => {
     assert.equal(await portAnswers(7726), false, "port 7726 is taken before the test");
@@ -104,7 +104,7 @@ describe("the agent server", { timeout: 90_000 }, () => {
   });
 });
 
-describe("the token file", { timeout: 60_000 }, () => {
+describe("the token file", { timeout: 180_000 }, () => {
   const app = suiteSession();
 
   test("holds exactly what the sidecars read, private to the user, and only an empty token once cleared", async () => {

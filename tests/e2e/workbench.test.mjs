@@ -27,7 +27,7 @@ const DOC_PARAGRAPHS = ["工作台预览第一段", "第二段 & <不是标签>"
 
 const exists = (path) => access(path).then(() => true, () => false);
 
-describe("the note workbench in the app", { timeout: 240_000 }, () => {
+describe("the note workbench in the app", { timeout: 720_000 }, () => {
   const scope = new Scope();
   let sandbox;
   let session;

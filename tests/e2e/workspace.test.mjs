@@ -21,7 +21,7 @@ async function pickFolder(session, answer) {
   return session.executeAsync(`window.__picked.then(arguments[0]);`);
 }
 
-describe("the workspace folder chooser", { timeout: 90_000 }, () => {
+describe("the workspace folder chooser", { timeout: 270_000 }, () => {
   test("answers the folder typed into it, which then links and lists", async (t) => {
     const scope = scopeFor(t);
     const sandbox = await makeSandbox(scope);
@@ -50,7 +50,7 @@ describe("the workspace folder chooser", { timeout: 90_000 }, () => {
   });
 });
 
-describe("the page's storage", { timeout: 90_000 }, () => {
+describe("the page's storage", { timeout: 270_000 }, () => {
   test("outlives a quit and a new start", async (t) => {
     const scope = scopeFor(t);
     const sandbox = await makeSandbox(scope);

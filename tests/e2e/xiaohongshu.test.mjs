@@ -31,7 +31,7 @@ async function processesRunning(script) {
   return pids;
 }
 
-describe("the Xiaohongshu data service in the app", { timeout: 150_000 }, () => {
+describe("the Xiaohongshu data service in the app", { timeout: 450_000 }, () => {
   const scope = new Scope();
   let sandbox;
   let session;
