@@ -8,11 +8,10 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { appPath, MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
-import { keep } from "./support/artifacts.mjs";
+import { shoot as shootPage } from "./support/artifacts.mjs";
 import { waitForViewable } from "./support/desktop.mjs";
-import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText } from "./support/pointer.mjs";
-import { eventually, Scope, sleep } from "./support/processes.mjs";
+import { eventually, Scope } from "./support/processes.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
 import { startStandIns } from "./support/stand-in-sandbox.mjs";
 
@@ -41,12 +40,7 @@ describe("the account corner in the app", { timeout: 540_000 }, () => {
   const switchState = () => session.execute(`const s = document.querySelector(arguments[0]); return s && !s.disabled ? s.getAttribute("aria-checked") : null;`, [SWITCH]);
   const exists = (path) => stat(path).then(() => true, () => false);
 
-  async function shoot(name) {
-    await sleep(800);
-    const png = await session.screenshot();
-    await keep(name, png);
-    assert.ok(distinctColours(decodePng(png)) >= 4, `${name} is nearly blank`);
-  }
+  const shoot = (name) => shootPage(session, name);
 
   test("launch at login writes the autostart entry and removing it takes the entry away", async () => {
     await eventually("the switch read from the shell", async () => (await switchState()) === "false", 10_000);

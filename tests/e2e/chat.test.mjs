@@ -12,12 +12,11 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
-import { keep } from "./support/artifacts.mjs";
+import { shoot as shootPage } from "./support/artifacts.mjs";
 import { pressKeys, typeIntoFocused, typeText, waitForViewable } from "./support/desktop.mjs";
 import { chooseFiles } from "./support/file-chooser.mjs";
-import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, dragOnto, hoverOver } from "./support/pointer.mjs";
-import { eventually, Scope, sleep } from "./support/processes.mjs";
+import { eventually, Scope } from "./support/processes.mjs";
 import { signInThroughPage } from "./support/sign-in.mjs";
 import { SHOP_PROFILE, startStandIns } from "./support/stand-in-sandbox.mjs";
 
@@ -121,12 +120,7 @@ describe("the chat page in the app", { timeout: 720_000 }, () => {
   const valueOf = (selector) => session.execute(`return document.querySelector(arguments[0])?.value ?? null;`, [selector]);
   const userHome = (...parts) => join(sandbox.home, ...parts);
 
-  async function shoot(name) {
-    await sleep(800);
-    const png = await session.screenshot();
-    await keep(name, png);
-    assert.ok(distinctColours(decodePng(png)) >= 4, `${name} is nearly blank`);
-  }
+  const shoot = (name) => shootPage(session, name);
 
   // Key presses into a field, once it has the focus.
   async function typeInto(selector, value) {

@@ -12,12 +12,11 @@ import { after, before, describe, test } from "node:test";
 import { startCloudBackend } from "../fakes/cloud-backend.mjs";
 import { startImageProxy } from "../fakes/image-proxy.mjs";
 import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
-import { keep } from "./support/artifacts.mjs";
+import { shoot as shootPage } from "./support/artifacts.mjs";
 import { pressKeys, typeIntoFocused, waitForViewable } from "./support/desktop.mjs";
 import { recordOpenedAddresses } from "./support/opener.mjs";
-import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText } from "./support/pointer.mjs";
-import { eventually, expectPortsFree, Scope, sleep } from "./support/processes.mjs";
+import { eventually, expectPortsFree, Scope } from "./support/processes.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
 import { makeStandInSandbox } from "./support/stand-in-sandbox.mjs";
 
@@ -81,12 +80,7 @@ describe("the image studio in the app", { timeout: 540_000 }, () => {
   const heading = () => text(`${STUDIO} h2`);
   const downloaded = async () => (await readdir(downloads).catch(() => [])).sort();
 
-  async function shoot(name, selector) {
-    await sleep(800);
-    const png = selector ? await session.elementScreenshot(await session.findElement(selector)) : await session.screenshot();
-    await keep(name, png);
-    assert.ok(distinctColours(decodePng(png)) >= 4, `${name} is nearly blank`);
-  }
+  const shoot = (name, selector) => shootPage(session, name, selector);
 
   // The picture of the n-th answer figure, with its "下载" marked for a click.
   async function answerPicture(index) {

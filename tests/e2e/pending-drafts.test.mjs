@@ -10,11 +10,10 @@ import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
 import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
-import { keep } from "./support/artifacts.mjs";
+import { shoot as shootPage } from "./support/artifacts.mjs";
 import { waitForViewable } from "./support/desktop.mjs";
-import { decodePng, distinctColours } from "./support/png.mjs";
 import { clickByText } from "./support/pointer.mjs";
-import { eventually, Scope, sleep } from "./support/processes.mjs";
+import { eventually, Scope } from "./support/processes.mjs";
 import { openSignedIn } from "./support/sign-in.mjs";
 import { dataServiceControl, startStandIns } from "./support/stand-in-sandbox.mjs";
 
@@ -59,12 +58,7 @@ describe("pending drafts in the app", { timeout: 540_000 }, () => {
 
   const cardText = () => session.execute(`return document.querySelector(arguments[0])?.innerText ?? "";`, [CARD]);
 
-  async function shoot(name) {
-    await sleep(800);
-    const png = await session.screenshot();
-    await keep(name, png);
-    assert.ok(distinctColours(decodePng(png)) >= 4, `${name} is nearly blank`);
-  }
+  const shoot = (name) => shootPage(session, name);
 
   test("保存图片 saves each picture into the download folder as {title}-{n}.jpg, a plain name", async () => {
     await clickByText(session, CARD, "保存图片 (2)");

@@ -11,9 +11,8 @@ import { after, before, describe, test } from "node:test";
 
 import { tinyDocx } from "../fakes/support/office-files.mjs";
 import { MAIN_WINDOW_TITLE, startAppSession, toolPath } from "./support/app.mjs";
-import { keep } from "./support/artifacts.mjs";
+import { keep, shoot as shootPage } from "./support/artifacts.mjs";
 import { pressKeys, typeText, waitForViewable } from "./support/desktop.mjs";
-import { decodePng, distinctColours } from "./support/png.mjs";
 import { click, clickByText, hoverOver, markByText } from "./support/pointer.mjs";
 import { boxOf, canSeeScreen, clickScreenAt, screenPicture } from "./support/screen.mjs";
 import { eventually, Scope, sleep } from "./support/processes.mjs";
@@ -73,14 +72,7 @@ describe("the note workbench in the app", { timeout: 720_000 }, () => {
   const dialog = () =>
     session.execute(`const d = document.querySelector(arguments[0]); return d && { title: d.querySelector("h2")?.textContent ?? "", text: d.innerText };`, [DIALOG]);
 
-  async function shoot(name, selector) {
-    await sleep(800);
-    const png = selector ? await session.elementScreenshot(await session.findElement(selector)) : await session.screenshot();
-    await keep(name, png);
-    const image = decodePng(png);
-    assert.ok(distinctColours(image) >= 4, `${name} is nearly blank`);
-    return image;
-  }
+  const shoot = (name, selector) => shootPage(session, name, selector);
 
   test("工作区 links a folder through the native chooser and lists it", async () => {
     await openTab("workspace-folders");
