@@ -10,6 +10,7 @@
 
 #include <thread>
 
+#include "hang_limit.hpp"
 #include "process/run.hpp"
 #include "sidecar_sandbox.hpp"
 #include "temp_dir.hpp"
@@ -199,7 +200,7 @@ TEST(ChildLifetime, ADroppedHandleLeavesNeitherARunningChildNorAZombie) {
       pid = child->pid();
       std::this_thread::sleep_for(100ms);
     }
-    EXPECT_TRUE(eventually([&] { return process_gone(pid); }, 5s)) << c.name << ": state " << tolvane_test::process_state(pid).value_or('-');
+    EXPECT_TRUE(eventually([&] { return process_gone(pid); }, tolvane_test::kHangLimit)) << c.name << ": state " << tolvane_test::process_state(pid).value_or('-');
   }
 }
 

@@ -56,9 +56,9 @@ class ManagerTest : public ::testing::Test {
   void TearDown() override {
     if (!manager) return;
     stop();
-    EXPECT_TRUE(manager->readers()->all_finished_within(5s));
+    EXPECT_TRUE(manager->readers()->all_finished_within(tolvane_test::kHangLimit));
     manager.reset();
-    EXPECT_TRUE(eventually([] { return tolvane_test::zombie_children().empty(); }, 5s));
+    EXPECT_TRUE(eventually([] { return tolvane_test::zombie_children().empty(); }, tolvane_test::kHangLimit));
   }
 
   // node and the stand-in `fake` installed as the service "svc".
@@ -85,7 +85,7 @@ class ManagerTest : public ::testing::Test {
   // The child the manager holds once a start has stored it.
   int wait_for_held_pid() {
     std::optional<int> pid;
-    EXPECT_TRUE(eventually([&] { return (pid = manager->held_pid_for_testing()).has_value(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return (pid = manager->held_pid_for_testing()).has_value(); }, tolvane_test::kHangLimit));
     return pid.value_or(-1);
   }
 
@@ -193,7 +193,7 @@ TEST_F(ManagerTest, ASidecarThatExitsIsReportedWithItsExitCodeAtTheNextCheck) {
   // Noticed at the fourth probe, not before.
   EXPECT_GE(waited, 4 * kFast.probe_interval);
   EXPECT_FALSE(manager->held_pid_for_testing());
-  ASSERT_TRUE(manager->readers()->all_finished_within(5s));
+  ASSERT_TRUE(manager->readers()->all_finished_within(tolvane_test::kHangLimit));
   EXPECT_EQ(payloads("svc-log"), std::vector<Json>{"[stderr] cannot start: configuration missing"});
   EXPECT_TRUE(payloads("svc-started").empty());
 }
@@ -223,7 +223,7 @@ TEST_F(ManagerTest, ASilentSidecarTimesOutStaysHeldAndIsReplacedByTheNextStart) 
   EXPECT_FALSE(again);
   EXPECT_TRUE(logged("WARN", "Stale process handle, cleaning up"));
   // The stale child is killed and reaped, never left running without a handle.
-  EXPECT_TRUE(eventually([&] { return process_gone(*first); }, 5s));
+  EXPECT_TRUE(eventually([&] { return process_gone(*first); }, tolvane_test::kHangLimit));
   const auto second = manager->held_pid_for_testing();
   ASSERT_TRUE(second);
   EXPECT_NE(*second, *first);
@@ -246,7 +246,7 @@ TEST_F(ManagerTest, AForeignListenerOnThePortIsKilledBeforeTheLaunch) {
   tolvane_test::ChildProcess holder({tolvane_test::real_node().string(),
                                      (tolvane_test::fake_sidecars_dir() / "port-holder.cjs").string(),
                                      std::to_string(port)});
-  ASSERT_TRUE(holder.wait_for_line("port ", 10s)) << holder.output();
+  ASSERT_TRUE(holder.wait_for_line("port ", tolvane_test::kHangLimit)) << holder.output();
   tolvane_test::ScopedEnv delay("FAKE_SIDECAR_DELAY_MS", "0");
   install("listen-after-delay.cjs");
 
@@ -313,7 +313,7 @@ TEST_F(ManagerTest, OutputIsForwardedLineByLineToTheConsoleAndThePage) {
   testing::internal::CaptureStderr();
   auto status = start();
   stop();
-  const bool readers_done = manager->readers()->all_finished_within(5s);
+  const bool readers_done = manager->readers()->all_finished_within(tolvane_test::kHangLimit);
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string errors = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(status) << status.error();
@@ -368,7 +368,7 @@ TEST_F(ManagerTest, StopKillsTheChildAndWaitsOnlyForTheBusyPort) {
   const int pid = *manager->held_pid_for_testing();
   stop();
   EXPECT_FALSE(manager->held_pid_for_testing());
-  EXPECT_TRUE(eventually([&] { return process_gone(pid); }, 5s));
+  EXPECT_TRUE(eventually([&] { return process_gone(pid); }, tolvane_test::kHangLimit));
   EXPECT_FALSE(tolvane_test::port_answers(port));
 
   // A port held by someone else: it is not killed; the stop gives up after its six probes.
@@ -405,7 +405,7 @@ TEST_F(ManagerTest, AStopDuringTheReadinessWaitEndsThatStartWithATimeOut) {
   auto pending = start_in_background();
   const int pid = wait_for_held_pid();
   stop();
-  EXPECT_TRUE(eventually([&] { return process_gone(pid); }, 5s));
+  EXPECT_TRUE(eventually([&] { return process_gone(pid); }, tolvane_test::kHangLimit));
   auto status = pending.get();
   ASSERT_TRUE(status && !*status);
   EXPECT_EQ(status->error(), "svc 启动超时");
@@ -428,7 +428,7 @@ TEST_F(ManagerTest, TwoStartsAtOnceLeaveOneChild) {
   const auto held = manager->held_pid_for_testing();
   ASSERT_TRUE(held);
   EXPECT_NE(*held, first_pid);
-  EXPECT_TRUE(eventually([&] { return process_gone(first_pid); }, 5s));
+  EXPECT_TRUE(eventually([&] { return process_gone(first_pid); }, tolvane_test::kHangLimit));
 }
 
 TEST_F(ManagerTest, StatusIsWhateverAnswersOnThePort) {

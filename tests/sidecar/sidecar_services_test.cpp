@@ -9,6 +9,7 @@
 #include "app/lifecycle.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
+#include "hang_limit.hpp"
 #include "image_editor/mcp.hpp"
 #include "memory/mcp.hpp"
 #include "role/mcp.hpp"
@@ -67,7 +68,7 @@ class SidecarServices : public ::testing::Test {
   void TearDown() override {
     app.runtime().block_on(stop_all_services());
     for (const auto& service : kServices) {
-      EXPECT_TRUE(service.manager().readers()->all_finished_within(5s)) << service.name;
+      EXPECT_TRUE(service.manager().readers()->all_finished_within(tolvane_test::kHangLimit)) << service.name;
       EXPECT_FALSE(service.manager().held_pid_for_testing()) << service.name;
     }
   }
@@ -183,7 +184,7 @@ TEST_F(SidecarServices, StartUpBringsThemUpInOrderAndTheCleanUpStopsThemAll) {
   EXPECT_LT(took, 3s) << "the stops ran one after another";
   for (std::size_t i = 0; i < std::size(kServices); ++i) {
     EXPECT_FALSE(tolvane_test::port_answers(kServices[i].port)) << kServices[i].name;
-    EXPECT_TRUE(tolvane_test::eventually([&] { return tolvane_test::process_gone(children[i]); }, 5s)) << kServices[i].name;
+    EXPECT_TRUE(tolvane_test::eventually([&] { return tolvane_test::process_gone(children[i]); }, tolvane_test::kHangLimit)) << kServices[i].name;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "child_process.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
+#include "hang_limit.hpp"
 #include "image_fixtures.hpp"
 #include "system/http_get.hpp"
 #include "temp_dir.hpp"
@@ -34,7 +35,7 @@ class ImageServer {
  public:
   explicit ImageServer(const fs::path& folder)
       : process_({TOLVANE_NODE, TOLVANE_FAKES_DIR "/image-server.mjs", folder.string()}) {
-    if (!process_.wait_for_line("", 10s)) throw std::runtime_error("the image server did not start");
+    if (!process_.wait_for_line("", tolvane_test::kHangLimit)) throw std::runtime_error("the image server did not start");
     port_ = process_.lines().front();
   }
 

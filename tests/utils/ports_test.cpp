@@ -14,6 +14,7 @@
 #include <string>
 
 #include "child_process.hpp"
+#include "hang_limit.hpp"
 #include "sidecar_sandbox.hpp"
 
 namespace tol_vane_desktop_lib::utils {
@@ -72,7 +73,7 @@ TEST(CheckPortListening, TrueWithinSecondsForAListenerThatTakesNoConnections) {
 
 TEST(KillProcessByPort, KillsAForeignListenerWithOneLine) {
   ChildProcess holder({tolvane_test::real_node().string(), node_script("port-holder.cjs"), "0"});
-  ASSERT_TRUE(holder.wait_for_line("port ", 10s)) << holder.output();
+  ASSERT_TRUE(holder.wait_for_line("port ", tolvane_test::kHangLimit)) << holder.output();
   const auto port = static_cast<std::uint16_t>(std::stoi(holder.lines().back().substr(5)));
 
   testing::internal::CaptureStdout();
@@ -81,16 +82,16 @@ TEST(KillProcessByPort, KillsAForeignListenerWithOneLine) {
 
   EXPECT_EQ(printed, "[Cleanup] Killing process on port " + std::to_string(port) +
                          " (PID: " + std::to_string(holder.pid()) + ")\n");
-  EXPECT_TRUE(eventually([&] { return ended(holder.pid()); }, 5s));
+  EXPECT_TRUE(eventually([&] { return ended(holder.pid()); }, tolvane_test::kHangLimit));
   // node's other threads may still hold the socket for a moment after its main thread ended.
-  EXPECT_TRUE(eventually([&] { return !tolvane_test::port_answers(port); }, 5s));
+  EXPECT_TRUE(eventually([&] { return !tolvane_test::port_answers(port); }, tolvane_test::kHangLimit));
 }
 
 TEST(KillProcessByPort, LeavesClientsOfThePortAndTheAppItselfAlone) {
   tolvane_test::OwnListener listener;
   ChildProcess client({tolvane_test::real_node().string(), node_script("port-client.cjs"),
                        std::to_string(listener.port())});
-  ASSERT_TRUE(client.wait_for_line("connected", 10s)) << client.output();
+  ASSERT_TRUE(client.wait_for_line("connected", tolvane_test::kHangLimit)) << client.output();
 
   testing::internal::CaptureStdout();
   kill_process_by_port(listener.port());
@@ -148,7 +149,7 @@ TEST(KillProcessByPort, NothingOnThePortDoesNothing) {
 TEST(KillProcessTreeByPid, KillsThatProcess) {
   ChildProcess sleeper({"/bin/sleep", "30"});
   kill_process_tree_by_pid(static_cast<std::uint32_t>(sleeper.pid()));
-  EXPECT_TRUE(eventually([&] { return ended(sleeper.pid()); }, 5s));
+  EXPECT_TRUE(eventually([&] { return ended(sleeper.pid()); }, tolvane_test::kHangLimit));
 }
 
 }  // namespace

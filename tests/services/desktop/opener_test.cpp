@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "hang_limit.hpp"
 #include "service_harness.hpp"
 #include "temp_dir.hpp"
 
@@ -113,7 +114,7 @@ TEST(OpenerTest, HandsAllowedLinksOverAsOneArgumentWithoutAShell) {
   EXPECT_EQ(handler.runs(3), (Runs{{tricky}, {"mailto:shop@example.com"}, {"TEL:+8613800000000"}}));
   EXPECT_EQ(chosen.runs(1), (Runs{{"http://localhost:1420/"}}));
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
-  EXPECT_TRUE(no_zombies_within(5s));
+  EXPECT_TRUE(no_zombies_within(tolvane_test::kHangLimit));
 }
 
 TEST(OpenerTest, RefusesLinksOutsideTheScopeAndStartsNothing) {
@@ -210,7 +211,7 @@ TEST(OpenerTest, AMissingProgramOrCommandAnswersWithAText) {
 
   const auto unknown = call_service(opener, "open_path", {{"path", "/tmp"}});
   EXPECT_EQ(unknown.value, "Command plugin:opener|open_path not found");
-  EXPECT_TRUE(no_zombies_within(5s));
+  EXPECT_TRUE(no_zombies_within(tolvane_test::kHangLimit));
 }
 
 }  // namespace

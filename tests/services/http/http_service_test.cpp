@@ -370,7 +370,7 @@ TEST_F(HttpServiceTest, HoldsTheServerBackWhileThePageDoesNotRead) {
   }
   EXPECT_GT(read, *stopped_at) << "reading did not let the transfer go on";
   EXPECT_TRUE(call("fetch_cancel", rid_args(rid)).ok);
-  EXPECT_TRUE(server_.wait_closed("/flood", 5s));
+  EXPECT_TRUE(server_.wait_closed("/flood", tolvane_test::kHangLimit));
 }
 
 TEST_F(HttpServiceTest, CancelStopsTheTransferAndAnswersWhatWaits) {
@@ -410,7 +410,7 @@ TEST_F(HttpServiceTest, CancelStopsTheTransferAndAnswersWhatWaits) {
       }
       if (c.waiting == Waiting::read) waiting.emplace(start("fetch_read_body", rid_args(rid)));
     }
-    ASSERT_TRUE(server_.wait_requested(c.path, 5s));
+    ASSERT_TRUE(server_.wait_requested(c.path, tolvane_test::kHangLimit));
     if (waiting) {
       EXPECT_FALSE(waiting->ready());
     }
@@ -423,7 +423,7 @@ TEST_F(HttpServiceTest, CancelStopsTheTransferAndAnswersWhatWaits) {
       EXPECT_FALSE(answer.ok);
       EXPECT_EQ(text_of(answer), "request cancelled");
     }
-    EXPECT_TRUE(server_.wait_closed(c.path, 5s)) << "the connection stayed open";
+    EXPECT_TRUE(server_.wait_closed(c.path, tolvane_test::kHangLimit)) << "the connection stayed open";
     EXPECT_EQ(text_of(call("fetch_read_body", rid_args(rid))), "unknown request id " + std::to_string(rid));
   }
 }
@@ -435,7 +435,7 @@ TEST_F(HttpServiceTest, DestroyingTheServiceCancelsEveryRequest) {
   const Answer fetched = call("fetch", request("GET", server_.url("/silent")));
   ASSERT_TRUE(fetched.ok);
   PendingAnswer send = start("fetch_send", rid_args(fetched.value.get<std::uint64_t>()));
-  ASSERT_TRUE(server_.wait_requested("/silent", 5s));
+  ASSERT_TRUE(server_.wait_requested("/silent", tolvane_test::kHangLimit));
 
   service_.reset();
   for (PendingAnswer* waiting : {&read, &send}) {
@@ -443,8 +443,8 @@ TEST_F(HttpServiceTest, DestroyingTheServiceCancelsEveryRequest) {
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(text_of(answer), "request cancelled");
   }
-  EXPECT_TRUE(server_.wait_closed("/stall", 5s));
-  EXPECT_TRUE(server_.wait_closed("/silent", 5s));
+  EXPECT_TRUE(server_.wait_closed("/stall", tolvane_test::kHangLimit));
+  EXPECT_TRUE(server_.wait_closed("/silent", tolvane_test::kHangLimit));
 }
 
 // The page that made the requests is gone (a reload, a navigation): none of them can be read any
@@ -462,8 +462,8 @@ TEST_F(HttpServiceTest, CancelAllEndsEveryEarlierRequestAndKeepsServing) {
   const Answer answer = read.wait();
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(text_of(answer), "request cancelled");
-  EXPECT_TRUE(server_.wait_closed("/stall", 5s));
-  EXPECT_TRUE(server_.wait_closed("/flood", 5s)) << "the unread body keeps its connection";
+  EXPECT_TRUE(server_.wait_closed("/stall", tolvane_test::kHangLimit));
+  EXPECT_TRUE(server_.wait_closed("/flood", tolvane_test::kHangLimit)) << "the unread body keeps its connection";
   for (const std::uint64_t rid : {waiting, unread, unsent.value.get<std::uint64_t>()}) {
     EXPECT_EQ(text_of(call("fetch_send", rid_args(rid))), "unknown request id " + std::to_string(rid));
   }

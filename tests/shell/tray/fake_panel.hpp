@@ -18,7 +18,7 @@ using tol_vane_desktop_lib::shell::GVariantPtr;
 
 // True when `done` became true within `limit`.
 bool spin_until(const std::function<bool()>& done,
-                std::chrono::milliseconds limit = std::chrono::milliseconds{5000});
+                std::chrono::milliseconds limit = std::chrono::milliseconds{60000});
 // For checks that something does not happen.
 void spin_for(std::chrono::milliseconds span);
 

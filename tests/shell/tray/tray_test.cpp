@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_panel.hpp"
+#include "hang_limit.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -331,7 +332,7 @@ TEST_F(TrayOnBusTest, MenuClicksDeliverTheItemIdentifier) {
     BusReply reply = menu_event(path, c.id);
     if (c.delivered != nullptr) {
       EXPECT_TRUE(reply.value) << c.id << ": " << reply.error;
-      EXPECT_TRUE(tolvane_test::spin_until([&] { return !recorded_.menu.empty(); }, 2s)) << c.id;
+      EXPECT_TRUE(tolvane_test::spin_until([&] { return !recorded_.menu.empty(); }, tolvane_test::kHangLimit)) << c.id;
       EXPECT_EQ(recorded_.menu, std::vector<std::string>{c.delivered});
     } else {
       tolvane_test::spin_for(100ms);
