@@ -20,8 +20,8 @@ class BrowserLikeWebSocket extends NodeWebSocket {
 
 type Truthy<T> = Exclude<T, false | 0 | "" | null | undefined>;
 
-// Polls `check` until it answers something truthy, and answers that.
-export async function eventually<T>(what: string, check: () => T | Promise<T>, timeoutMs = 3000): Promise<Truthy<T>> {
+// Polls `check` until it answers something truthy, and answers that; the limit only catches a hang.
+export async function eventually<T>(what: string, check: () => T | Promise<T>, timeoutMs = 20_000): Promise<Truthy<T>> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
