@@ -119,6 +119,12 @@ async function freshBuild(imageProxyOrigin) {
   return cached;
 }
 
+// The page every harness copies, built ahead of the tests (scripts/test.sh does so before the
+// browser files run, so that no file's time limit pays for the build).
+export function prebuildPage() {
+  return freshBuild();
+}
+
 // Without `imageProxyOrigin` the page keeps the build's own image proxy (the environment's or
 // the production one).
 async function buildPage(outDir, cloudOrigin, imageProxyOrigin) {
@@ -247,6 +253,7 @@ export class PageHarness {
 
   #folders = [];
   #contexts = new Set();
+  #browser;
 
   async #start(imageProxyOrigin) {
     // The memory service's port is fixed (the page knows no other): holding it for the whole run
@@ -277,26 +284,27 @@ export class PageHarness {
     return this.memory.up();
   }
 
+  // One Chromium for the harness's whole run, started at the first `open`; each `open` gets a
+  // context of its own, which shares no storage, cookies or cache with any other.
+  #launchedBrowser() {
+    this.#browser ??= chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    return this.#browser;
+  }
+
   /**
    * A fresh browser profile with the stand-in bridge, opened at `path`.
    * `storage` is written to the page origin's local storage before the app first runs;
    * `answers` scripts the bridge's commands ({ cmd: { value } or { error } }).
    */
   async open(path, { storage = {}, answers = {} } = {}) {
-    const profile = await this.#tempFolder("tolvane-browser-profile-");
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: "/usr/bin/chromium",
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: { width: 1280, height: 800 },
-      locale: "zh-CN",
-    });
+    const browser = await this.#launchedBrowser();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
     this.#contexts.add(context);
     await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
     await context.addInitScript({ path: standInPath });
 
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     const consoleLines = [];
     page.on("console", (message) => consoleLines.push({ time: Date.now(), type: message.type(), text: message.text() }));
     const pageErrors = [];
@@ -327,6 +335,7 @@ export class PageHarness {
 
   async close() {
     for (const context of [...this.#contexts]) await this.#closeContext(context);
+    if (this.#browser) await (await this.#browser.catch(() => null))?.close();
     if (this.pageServer) {
       this.pageServer.closeAllConnections();
       await new Promise((resolvePromise) => this.pageServer.close(() => resolvePromise()));
