@@ -91,6 +91,8 @@ export default defineConfig({
     // that alone takes seconds. The limits only catch a hang.
     testTimeout: 30_000,
     hookTimeout: 30_000,
+    expect: { poll: { timeout: 20_000 } },
+    setupFiles: ["./test-setup.ts"],
     // One worker per core this process may run on (its affinity), so two cores mean two workers.
     maxWorkers: availableParallelism(),
     include: ["**/*.test.{ts,tsx}"],

@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 
 import { createVeyra } from "./create-veyra";
 import { configureLogging } from "./logger";
-import { eventually, pause, useFakeAgentServer } from "./testing/fake-agent";
+import { eventually, pause, untilSettled, useFakeAgentServer } from "./testing/fake-agent";
 
 const server = useFakeAgentServer();
 
@@ -13,16 +13,6 @@ function refusedAttempts(): number[] {
     .connections()
     .attempts.filter((attempt) => attempt.outcome === "refused")
     .map((attempt) => attempt.at);
-}
-
-// Waits on the event loop alone (no timer, so also while the clock is faked) until `check` holds;
-// the outer limit, in real time, only catches a hang.
-async function untilSettled(what: string, check: () => boolean, limitMs = 10_000): Promise<void> {
-  const deadline = performance.now() + limitMs;
-  while (!check()) {
-    if (performance.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setImmediate(resolve));
-  }
 }
 
 describe("after a loss", () => {
@@ -83,9 +73,12 @@ describe("after a loss", () => {
     await client.request("image_run_request", { imageId: second!.imageId });
     const [before] = server.control.connections().ids;
 
-    await server.control.dropConnections({ downMs: 150 });
+    // Down until the client has been turned away once and a request has failed meanwhile; then
+    // back (a drop of no down time, with no connection left to cut).
+    await server.control.dropConnections({ downMs: 60_000 });
     await eventually("the client to notice", () => refusedAttempts().length > 0);
     await expect(client.request("image_list_request")).rejects.toThrow("WebSocket is not open");
+    await server.control.dropConnections({ downMs: 0 });
     const after = await eventually("the new connection", () => server.control.connections().ids.find((id) => id !== before));
     await eventually("the subscriptions again", () => server.control.frames({ connection: after, direction: "in" }).length >= 2);
     await expect(client.request("image_list_request")).resolves.toMatchObject({ type: "image_list_response" });

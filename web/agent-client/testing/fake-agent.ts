@@ -31,6 +31,16 @@ export async function eventually<T>(what: string, check: () => T | Promise<T>, t
   }
 }
 
+// Waits on the event loop alone (no timer, so also while the clock is faked) until `check` holds;
+// the outer limit, in real time, only catches a hang.
+export async function untilSettled(what: string, check: () => boolean, limitMs = 10_000): Promise<void> {
+  const deadline = performance.now() + limitMs;
+  while (!check()) {
+    if (performance.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
 export function pause(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }

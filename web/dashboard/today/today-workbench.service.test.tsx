@@ -68,7 +68,7 @@ async function openPage() {
     </MemoryRouter>,
   );
   // A read that fails with a 5xx is asked twice more before the page hears of it.
-  await screen.findByText("昨日发布", undefined, { timeout: 5000 });
+  await screen.findByText("昨日发布", undefined, { timeout: 20_000 });
 }
 
 const paragraph = (text: string) => screen.getByText((_, element) => element?.tagName === "P" && element.textContent === text);
