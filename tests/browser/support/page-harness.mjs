@@ -66,7 +66,8 @@ function run(command, args, options) {
 // writes its own origins in, since every run's fake cloud listens on a port of its own.
 const CLOUD_PLACEHOLDER = "http://cloud.page-build.invalid";
 const IMAGE_PROXY_PLACEHOLDER = "http://image-proxy.page-build.invalid";
-const BUILD_CACHE = join(tmpdir(), "tolvane-browser-page-builds");
+// One cache folder per tree, so that a run in another checkout neither uses nor clears this one's.
+const BUILD_CACHE = join(tmpdir(), `tolvane-browser-page-builds-${createHash("sha256").update(webDir).digest("hex").slice(0, 12)}`);
 const SKIPPED_IN_KEY = new Set(["node_modules", "build", "dist"]);
 
 // What a build depends on: every file of the page (name, size, time), the packages, and the
@@ -354,8 +355,8 @@ export async function saveScreenshot(page, name) {
   await page.screenshot({ path: join(folder, `${name}.png`) });
 }
 
-// Polls `check` until it gives something truthy.
-export async function eventually(what, check, timeLimitMs = 5000, everyMs = 50) {
+// Polls `check` until it gives something truthy; the limit only catches a hang.
+export async function eventually(what, check, timeLimitMs = 30_000, everyMs = 50) {
   const deadline = Date.now() + timeLimitMs;
   for (;;) {
     const result = await check();
