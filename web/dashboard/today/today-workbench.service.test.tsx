@@ -97,7 +97,7 @@ describe("the workbench", () => {
     memory().seed({ global: { profile: { subject: "** **" }, preferences: {} } });
     await dataService.control.reset({ ...fixture(), drafts: [] });
     await openPage();
-    expect(screen.getByText(/未设置运营主体 ·/)).toBeTruthy();
+    expect(await screen.findByText(/未设置运营主体 ·/)).toBeTruthy();
     expect(screen.getAllByRole("link", { name: "立即填写" }).map((link) => link.getAttribute("href"))).toEqual(["/onboarding/profile", "/onboarding/profile"]);
     expect(screen.getByText("未填写")).toBeTruthy();
     expect(screen.getByText("没有待发布的草稿")).toBeTruthy();
