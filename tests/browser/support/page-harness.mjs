@@ -69,8 +69,10 @@ const IMAGE_PROXY_PLACEHOLDER = "http://image-proxy.page-build.invalid";
 // One cache folder per tree, so that a run in another checkout neither uses nor clears this one's.
 const BUILD_CACHE = join(tmpdir(), `tolvane-browser-page-builds-${createHash("sha256").update(webDir).digest("hex").slice(0, 12)}`);
 const SKIPPED_IN_KEY = new Set(["node_modules", "build", "dist"]);
+// The page's own tests are no part of its build.
+const TEST_FILE = /\.test\.tsx?$/;
 
-// What a build depends on: every file of the page (name, size, time), the packages, and the
+// What a build depends on: every file of the page but its tests (name, size, time), the packages, and the
 // environment the build reads.
 async function buildKey(imageProxyOrigin) {
   const hash = createHash("sha256");
@@ -80,7 +82,7 @@ async function buildKey(imageProxyOrigin) {
       const path = join(folder, entry.name);
       if (entry.isDirectory()) {
         if (!SKIPPED_IN_KEY.has(entry.name)) await walk(path);
-      } else if (entry.isFile()) {
+      } else if (entry.isFile() && !TEST_FILE.test(entry.name)) {
         const info = await stat(path);
         hash.update(`${path}\0${info.size}\0${info.mtimeMs}\n`);
       }
