@@ -7,6 +7,14 @@ source scripts/lib/tap.sh
 build="$root/build/test"
 reports="$build/reports"
 
+# Wall time per layer, for the closing lines.
+layer_names=()
+layer_seconds=()
+layer_started=$SECONDS
+begin_layer() { layer_started=$SECONDS; }
+end_layer() { layer_names+=("$1"); layer_seconds+=($((SECONDS - layer_started))); }
+
+begin_layer
 bash scripts/setup.sh --test || exit 1
 # The test build talks to stand-ins on loopback: the cloud backend, the update server and the
 # image proxy (on 127.0.0.2, loopback that the page does not count as local, so its calls take the
@@ -15,6 +23,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DTOLVANE_CLOUD_ORIGIN=http://127.0.0.1:18071 -DTOLVANE_UPDATE_SERVER=http://127.0.0.1:18072 \
   -DTOLVANE_IMAGE_PROXY_ORIGIN=http://127.0.0.2:18073 || exit 1
 cmake --build "$build" || exit 1
+end_layer "build"
 rm -rf "$reports" && mkdir -p "$reports"
 
 passed=0
@@ -26,7 +35,9 @@ headed() {
   dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" env WEBKIT_DISABLE_DMABUF_RENDERER=1 "$@"
 }
 
-# Native units and integration.
+# Native units and integration, as many at once as this process has cores (nproc honours the
+# process's affinity, so `taskset -c 0,1` means two).
+begin_layer
 headed ctest --test-dir "$build" --output-on-failure -j "$(nproc)" 2>&1 | tee "$reports/ctest.log"
 ctest_status=${PIPESTATUS[0]}
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$reports/ctest.log" | tail -n 1)
@@ -35,8 +46,10 @@ if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
 elif ((ctest_status != 0)); then
   add_counts 0 1
 fi
+end_layer "CTest"
 
 # Page logic.
+begin_layer
 (cd web && npx vitest run --reporter=default --reporter=json --outputFile="$reports/vitest.json")
 vitest_status=$?
 if [[ -f "$reports/vitest.json" ]]; then
@@ -48,15 +61,25 @@ if [[ -f "$reports/vitest.json" ]]; then
 elif ((vitest_status != 0)); then
   add_counts 0 1
 fi
+end_layer "Vitest"
 
-# The built page in headless Chromium, with a stand-in for the bridge.
+# The built page in headless Chromium, with a stand-in for the bridge. The page is built first, on
+# its own, so that no browser file's time limit pays for the build; the files copy that build.
+begin_layer
+node tests/browser/support/build-page.mjs 2>&1 | tee "$reports/browser-build.log"
+browser_build_status=${PIPESTATUS[0]}
+((browser_build_status == 0)) || add_counts 0 1
+end_layer "browser page build"
+begin_layer
 node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap tests/browser/ 2>&1 |
   tee "$reports/browser.tap"
 browser_status=${PIPESTATUS[0]}
 read -r browser_passed browser_failed < <(tap_totals "$reports/browser.tap" "$browser_status")
 add_counts "$browser_passed" "$browser_failed"
+end_layer "browser"
 
 # The real app, driven through WebDriver and the desktop's own channels.
+begin_layer
 bash scripts/e2e.sh "$build" 2>&1 | tee "$reports/e2e.log"
 e2e_status=${PIPESTATUS[0]}
 if [[ $(grep -E '^E2E [0-9]+ passed, [0-9]+ failed$' "$reports/e2e.log" | tail -n 1) =~ ([0-9]+)\ passed,\ ([0-9]+)\ failed ]]; then
@@ -64,6 +87,7 @@ if [[ $(grep -E '^E2E [0-9]+ passed, [0-9]+ failed$' "$reports/e2e.log" | tail -
 elif ((e2e_status != 0)); then
   add_counts 0 1
 fi
+end_layer "end-to-end"
 
 # The failed tests by name, so the closing lines of a run say what to look at.
 if ((failed > 0)); then
@@ -85,5 +109,10 @@ if ((failed > 0)); then
     grep -E '^[[:space:]]*not ok ' "$report" 2>/dev/null | sed "s/^[[:space:]]*/  $(basename "$report"): /"
   done
 fi
+echo "Wall time per layer:"
+for i in "${!layer_names[@]}"; do
+  printf '  %-20s %5d s\n' "${layer_names[i]}" "${layer_seconds[i]}"
+done
+printf '  %-20s %5d s\n' "total" "$SECONDS"
 echo "$passed passed, $failed failed"
-((failed == 0 && ctest_status == 0 && vitest_status == 0 && browser_status == 0 && e2e_status == 0))
+((failed == 0 && ctest_status == 0 && vitest_status == 0 && browser_build_status == 0 && browser_status == 0 && e2e_status == 0))

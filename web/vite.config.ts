@@ -1,3 +1,4 @@
+import { availableParallelism } from "node:os";
 import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
@@ -86,6 +87,14 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // A first case that mounts a lazily loaded page pays its cold import; on a small, busy machine
+    // that alone takes seconds. The limits only catch a hang.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
+    expect: { poll: { timeout: 20_000 } },
+    setupFiles: ["./test-setup.ts"],
+    // One worker per core this process may run on (its affinity), so two cores mean two workers.
+    maxWorkers: availableParallelism(),
     include: ["**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**", "dist/**"],
   },

@@ -5,7 +5,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createVeyra } from "./create-veyra";
 import { configureLogging } from "./logger";
 import type { AgentEvent } from "./types";
-import { eventually, useFakeAgentServer } from "./testing/fake-agent";
+import { eventually, untilSettled, useFakeAgentServer } from "./testing/fake-agent";
 
 const server = useFakeAgentServer();
 
@@ -34,9 +34,20 @@ describe("createVeyra", () => {
     ["empty address", async () => null, () => ""],
   ])("rejects a %s with the connection failure, without waiting for retries", async (_, arrange, url) => {
     await arrange();
-    const started = Date.now();
-    await expect(createVeyra({ serverUrl: url(), reconnect: { delay: 1000 } })).rejects.toThrow("WebSocket connection failed");
-    expect(Date.now() - started).toBeLessThan(900);
+    // The clock stands still but for timers of no delay: the failure must come without any retry.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+    let outcome: unknown;
+    try {
+      void createVeyra({ serverUrl: url(), reconnect: { delay: 1000 } }).then(
+        () => (outcome = "connected"),
+        (error: unknown) => (outcome = error),
+      );
+      await vi.advanceTimersByTimeAsync(0);
+      await untilSettled("the failure", () => outcome !== undefined);
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(outcome).toEqual(new Error("WebSocket connection failed"));
   });
 });
 

@@ -195,7 +195,7 @@ describe("useImageHandler", () => {
       running = hook.result.current.handleImages(["https://cdn.example.com/a.png"], "generated");
     });
     expect(hook.result.current.isProcessing).toBe(true);
-    await vi.waitFor(() => expect(bridge.callsOf("download_image_to_local")).toHaveLength(1));
+    await vi.waitFor(() => expect(bridge.callsOf("download_image_to_local")).toHaveLength(1), { timeout: 20_000 });
     await act(async () => {
       finish(undefined);
       await running;

@@ -1,5 +1,6 @@
 // A test's own page (a fixture folder, see buildEntry) built once into a temp folder and served on
-// loopback. Every `launch` is a fresh headless Chromium profile, ended after the case that opened it.
+// loopback. Every `launch` is a fresh context (its own storage, cookies and cache) of one headless
+// Chromium that lasts the suite, ended after the case that opened it.
 import { mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -27,6 +28,7 @@ class FixturePage {
 
   #folders = [];
   #contexts = new Set();
+  #browser;
 
   async #start(fixtureDir) {
     const dist = await this.#tempFolder("tolvane-browser-fixture-");
@@ -46,11 +48,11 @@ class FixturePage {
    * and listeners, then goes to `origin`.
    */
   async launch() {
-    const profile = await this.#tempFolder("tolvane-browser-profile-");
-    const context = await chromium.launchPersistentContext(profile, { executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    this.#browser ??= chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    const context = await (await this.#browser).newContext();
     this.#contexts.add(context);
     context.once("close", () => this.#contexts.delete(context));
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     return { context, page };
   }
 
@@ -60,6 +62,7 @@ class FixturePage {
 
   async close() {
     await this.closeBrowsers();
+    if (this.#browser) await (await this.#browser.catch(() => null))?.close();
     if (this.server) {
       this.server.closeAllConnections();
       await new Promise((done) => this.server.close(done));

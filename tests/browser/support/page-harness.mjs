@@ -66,10 +66,13 @@ function run(command, args, options) {
 // writes its own origins in, since every run's fake cloud listens on a port of its own.
 const CLOUD_PLACEHOLDER = "http://cloud.page-build.invalid";
 const IMAGE_PROXY_PLACEHOLDER = "http://image-proxy.page-build.invalid";
-const BUILD_CACHE = join(tmpdir(), "tolvane-browser-page-builds");
+// One cache folder per tree, so that a run in another checkout neither uses nor clears this one's.
+const BUILD_CACHE = join(tmpdir(), `tolvane-browser-page-builds-${createHash("sha256").update(webDir).digest("hex").slice(0, 12)}`);
 const SKIPPED_IN_KEY = new Set(["node_modules", "build", "dist"]);
+// The page's own tests are no part of its build.
+const TEST_FILE = /\.test\.tsx?$/;
 
-// What a build depends on: every file of the page (name, size, time), the packages, and the
+// What a build depends on: every file of the page but its tests (name, size, time), the packages, and the
 // environment the build reads.
 async function buildKey(imageProxyOrigin) {
   const hash = createHash("sha256");
@@ -79,7 +82,7 @@ async function buildKey(imageProxyOrigin) {
       const path = join(folder, entry.name);
       if (entry.isDirectory()) {
         if (!SKIPPED_IN_KEY.has(entry.name)) await walk(path);
-      } else if (entry.isFile()) {
+      } else if (entry.isFile() && !TEST_FILE.test(entry.name)) {
         const info = await stat(path);
         hash.update(`${path}\0${info.size}\0${info.mtimeMs}\n`);
       }
@@ -117,6 +120,12 @@ async function freshBuild(imageProxyOrigin) {
     if (entry !== key && !entry.startsWith("building-")) await rm(join(BUILD_CACHE, entry), { recursive: true, force: true });
   }
   return cached;
+}
+
+// The page every harness copies, built ahead of the tests (scripts/test.sh does so before the
+// browser files run, so that no file's time limit pays for the build).
+export function prebuildPage() {
+  return freshBuild();
 }
 
 // Without `imageProxyOrigin` the page keeps the build's own image proxy (the environment's or
@@ -247,6 +256,7 @@ export class PageHarness {
 
   #folders = [];
   #contexts = new Set();
+  #browser;
 
   async #start(imageProxyOrigin) {
     // The memory service's port is fixed (the page knows no other): holding it for the whole run
@@ -277,26 +287,27 @@ export class PageHarness {
     return this.memory.up();
   }
 
+  // One Chromium for the harness's whole run, started at the first `open`; each `open` gets a
+  // context of its own, which shares no storage, cookies or cache with any other.
+  #launchedBrowser() {
+    this.#browser ??= chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+    return this.#browser;
+  }
+
   /**
    * A fresh browser profile with the stand-in bridge, opened at `path`.
    * `storage` is written to the page origin's local storage before the app first runs;
    * `answers` scripts the bridge's commands ({ cmd: { value } or { error } }).
    */
   async open(path, { storage = {}, answers = {} } = {}) {
-    const profile = await this.#tempFolder("tolvane-browser-profile-");
-    const context = await chromium.launchPersistentContext(profile, {
-      executablePath: "/usr/bin/chromium",
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: { width: 1280, height: 800 },
-      locale: "zh-CN",
-    });
+    const browser = await this.#launchedBrowser();
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
     this.#contexts.add(context);
     await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
     await context.addInitScript({ path: standInPath });
 
-    const page = context.pages()[0] ?? (await context.newPage());
+    const page = await context.newPage();
     const consoleLines = [];
     page.on("console", (message) => consoleLines.push({ time: Date.now(), type: message.type(), text: message.text() }));
     const pageErrors = [];
@@ -327,6 +338,7 @@ export class PageHarness {
 
   async close() {
     for (const context of [...this.#contexts]) await this.#closeContext(context);
+    if (this.#browser) await (await this.#browser.catch(() => null))?.close();
     if (this.pageServer) {
       this.pageServer.closeAllConnections();
       await new Promise((resolvePromise) => this.pageServer.close(() => resolvePromise()));
@@ -345,8 +357,8 @@ export async function saveScreenshot(page, name) {
   await page.screenshot({ path: join(folder, `${name}.png`) });
 }
 
-// Polls `check` until it gives something truthy.
-export async function eventually(what, check, timeLimitMs = 5000, everyMs = 50) {
+// Polls `check` until it gives something truthy; the limit only catches a hang.
+export async function eventually(what, check, timeLimitMs = 30_000, everyMs = 50) {
   const deadline = Date.now() + timeLimitMs;
   for (;;) {
     const result = await check();

@@ -20,14 +20,24 @@ class BrowserLikeWebSocket extends NodeWebSocket {
 
 type Truthy<T> = Exclude<T, false | 0 | "" | null | undefined>;
 
-// Polls `check` until it answers something truthy, and answers that.
-export async function eventually<T>(what: string, check: () => T | Promise<T>, timeoutMs = 3000): Promise<Truthy<T>> {
+// Polls `check` until it answers something truthy, and answers that; the limit only catches a hang.
+export async function eventually<T>(what: string, check: () => T | Promise<T>, timeoutMs = 20_000): Promise<Truthy<T>> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
     if (value) return value as Truthy<T>;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}
+
+// Waits on the event loop alone (no timer, so also while the clock is faked) until `check` holds;
+// the outer limit, in real time, only catches a hang.
+export async function untilSettled(what: string, check: () => boolean, limitMs = 10_000): Promise<void> {
+  const deadline = performance.now() + limitMs;
+  while (!check()) {
+    if (performance.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setImmediate(resolve));
   }
 }
 

@@ -68,7 +68,7 @@ async function openPage() {
     </MemoryRouter>,
   );
   // A read that fails with a 5xx is asked twice more before the page hears of it.
-  await screen.findByText("昨日发布", undefined, { timeout: 5000 });
+  await screen.findByText("昨日发布", undefined, { timeout: 20_000 });
 }
 
 const paragraph = (text: string) => screen.getByText((_, element) => element?.tagName === "P" && element.textContent === text);
@@ -97,7 +97,7 @@ describe("the workbench", () => {
     memory().seed({ global: { profile: { subject: "** **" }, preferences: {} } });
     await dataService.control.reset({ ...fixture(), drafts: [] });
     await openPage();
-    expect(screen.getByText(/未设置运营主体 ·/)).toBeTruthy();
+    expect(await screen.findByText(/未设置运营主体 ·/)).toBeTruthy();
     expect(screen.getAllByRole("link", { name: "立即填写" }).map((link) => link.getAttribute("href"))).toEqual(["/onboarding/profile", "/onboarding/profile"]);
     expect(screen.getByText("未填写")).toBeTruthy();
     expect(screen.getByText("没有待发布的草稿")).toBeTruthy();

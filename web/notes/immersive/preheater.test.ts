@@ -32,7 +32,7 @@ describe("preheating", () => {
     void preheater.request(["a", "b", "c"]);
     expect(runs.map((run) => run.addresses)).toEqual([["a", "b"]]);
     runs[0]!.answer.resolve(prepared(["a", "b"]));
-    await vi.waitFor(() => expect(runs).toHaveLength(2));
+    await vi.waitFor(() => expect(runs).toHaveLength(2), { timeout: 20_000 });
     expect(runs[1]!.addresses).toEqual(["c"]);
     runs[1]!.answer.resolve(prepared(["c"]));
     await first;

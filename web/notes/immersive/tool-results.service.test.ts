@@ -15,7 +15,7 @@ it("the task t9 of an image tool result is patched onto the draft", async () => 
   const result = { content: [{ type: "text", text: JSON.stringify({ data: { task_id: "t9" } }) }] };
   const logFailure = vi.fn();
   handleToolResult("mcp__image-editor__create_image_task", false, result, { draftId: "42", reloadNotebook: () => {}, bindTask: bindImageTaskToDraft, logFailure });
-  await vi.waitFor(() => expect(cloud().requests.some((request) => request.path === "/agent/imageTask/t9/draft")).toBe(true));
+  await vi.waitFor(() => expect(cloud().requests.some((request) => request.path === "/agent/imageTask/t9/draft")).toBe(true), { timeout: 20_000 });
   expect(cloud().requests.at(-1)).toMatchObject({ method: "PATCH", path: "/agent/imageTask/t9/draft", body: { draftId: "42", userId: 1 } });
   expect(logFailure).not.toHaveBeenCalled();
   expect(cloud().state.imageTasks.find((task: { taskId: string }) => task.taskId === "t9")?.draftId).toBe("42");

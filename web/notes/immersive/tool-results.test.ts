@@ -50,7 +50,7 @@ describe("tool results", () => {
   it("a failed binding is logged and nothing else", async () => {
     const effect = { ...effects(), bindTask: vi.fn(() => Promise.reject(new Error("offline"))) };
     handleToolResult("create_image_task", false, imageTaskResult, effect);
-    await vi.waitFor(() => expect(effect.logFailure).toHaveBeenCalledWith("attachImageTaskDraft failed (non-fatal):", new Error("offline")));
+    await vi.waitFor(() => expect(effect.logFailure).toHaveBeenCalledWith("attachImageTaskDraft failed (non-fatal):", new Error("offline")), { timeout: 20_000 });
   });
 
   it.each([

@@ -160,7 +160,7 @@ describe("the list", () => {
     fireEvent.click(chip("通勤穿搭"));
     await waitFor(() => expect(screen.queryByRole("button", { name: "平价替代" })).toBeNull());
     const row = screen.getByRole("button", { name: "早八穿搭公式" });
-    await waitFor(() => expect(row.textContent).toContain("爆款 2"), { timeout: 2000 });
+    await waitFor(() => expect(row.textContent).toContain("爆款 2"), { timeout: 20_000 });
     expect(screen.queryByRole("button", { name: "平价替代" })).toBeNull();
   });
 
@@ -250,14 +250,14 @@ describe("the detail", () => {
     fireEvent.click(within(published).getByRole("button", { name: "同步数据" }));
     await within(published).findByText("✓ 已同步");
     expect(published.textContent).toContain("已发的笔记102111");
-    await waitFor(() => expect(within(published).queryByText("✓ 已同步")).toBeNull(), { timeout: 2500 });
+    await waitFor(() => expect(within(published).queryByText("✓ 已同步")).toBeNull(), { timeout: 20_000 });
 
     service.control.addFault({ route: "POST /v1/published-notes/p1/refresh", envelope: { success: false }, times: 1 });
     fireEvent.click(within(published).getByRole("button", { name: "同步数据" }));
     await within(published).findByText("✗ 同步失败");
     service.control.addFault({ route: "POST /v1/published-notes/p1/refresh", cutSocket: true });
     fireEvent.click(within(published).getByRole("button", { name: "同步数据" }));
-    await within(published).findByText("✗ 网络错误", undefined, { timeout: 4000 });
+    await within(published).findByText("✗ 网络错误", undefined, { timeout: 20_000 });
   });
 
   it("says when no draft is bound", async () => {

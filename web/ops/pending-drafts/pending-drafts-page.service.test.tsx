@@ -193,7 +193,7 @@ describe("deleting", () => {
     await openPage();
     fireEvent.click(button("早八通勤穿搭", "删除草稿"));
     // A write that never reached the service is asked twice more, half a second and a second apart.
-    await waitFor(() => expect(shown()).toEqual([toast]), { timeout: 5000 });
+    await waitFor(() => expect(shown()).toEqual([toast]), { timeout: 20_000 });
     expect(card("早八通勤穿搭")).toBeTruthy();
   });
 });

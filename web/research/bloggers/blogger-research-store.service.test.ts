@@ -185,7 +185,7 @@ describe("runBloggerPipeline", () => {
     await runBloggerPipeline("通勤穿搭", () => {}, { sort: "最新", timeRange: "一周内", noteType: "视频", maxBloggers: 2 });
     const [search] = await requests("POST", "/v1/notes/search-feeds");
     expect(search?.body).toEqual({ keyword: "通勤穿搭", sort: "最新", timeRange: "一周内", noteType: "视频" });
-    await vi.waitFor(async () => expect(await requests("POST", "/v1/notes/ces/recompute")).toHaveLength(2));
+    await vi.waitFor(async () => expect(await requests("POST", "/v1/notes/ces/recompute")).toHaveLength(2), { timeout: 20_000 });
   });
 });
 

@@ -64,7 +64,7 @@ async function analyzeOnce() {
   const view = renderHook(() => useBloggerDetail(USER));
   await waitFor(() => expect(view.result.current.data.status).toBe("ready"));
   act(() => view.result.current.analyze());
-  await waitFor(() => expect(view.result.current.busy).toBeNull(), { timeout: 10_000 });
+  await waitFor(() => expect(view.result.current.busy).toBeNull(), { timeout: 20_000 });
   await waitFor(() => expect(cloud().requests.filter((request) => request.path === ANALYZE)).toHaveLength(1));
   return view;
 }
