@@ -19,6 +19,7 @@
 #include "services/router.hpp"
 #include "shell/bridge.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/context_menu.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/downloads.hpp"
 #include "shell/gobject_ptr.hpp"
@@ -151,6 +152,7 @@ void Shell::make_window() {
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  tidy_context_menu(view_);
   bridge_ = std::make_unique<Bridge>(view_, content.get(), random_token(),
                                      [this](std::string name, std::string args, Resolver resolver) {
                                        router_.route(std::move(name), std::move(args), std::move(resolver));
