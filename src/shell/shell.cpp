@@ -70,6 +70,8 @@ class Shell final : public AppHandle {
   Result<void> show_main_window() override;
   Result<void> hide_main_window() override;
   Result<void> focus_main_window() override;
+  Result<void> minimize_main_window() override;
+  bool tray_icon_shown() override { return tray_ != nullptr && tray_->shown(); }
   Result<std::filesystem::path> resource_dir() override { return utils::resource_dir(); }
   std::optional<std::filesystem::path> data_dir() override { return utils::app_data_dir(); }
   void exit(int code) override;
@@ -256,6 +258,11 @@ Result<void> Shell::hide_main_window() {
 
 Result<void> Shell::focus_main_window() {
   shell::post_to_main([this] { gtk_window_present(GTK_WINDOW(window_)); });
+  return {};
+}
+
+Result<void> Shell::minimize_main_window() {
+  shell::post_to_main([this] { gtk_window_iconify(GTK_WINDOW(window_)); });
   return {};
 }
 
