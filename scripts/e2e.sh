@@ -19,6 +19,7 @@ export TOLVANE_APP="$build/src/tol-vane-desktop"
 export TOLVANE_E2E_TOOLS="$build/tests/e2e"
 export TOLVANE_E2E_ARTIFACTS="$build/e2e-artifacts"
 for needed in "$TOLVANE_APP" "$TOLVANE_E2E_TOOLS/tolvane-e2e-close-window" "$TOLVANE_E2E_TOOLS/tolvane-e2e-fake-watcher" \
+  "$TOLVANE_E2E_TOOLS/tolvane-e2e-iconify-watch" \
   "$TOLVANE_E2E_TOOLS/tolvane-e2e-main-thread-check.so"; do
   [[ -x $needed ]] || { echo "missing $needed: build the app and the native tests first" >&2; exit 2; }
 done

@@ -68,9 +68,15 @@ void on_close_requested(AppHandle& app) {
 }
 
 void on_close_choice(AppHandle& app, bool minimise) {
-  if (minimise) {
+  if (minimise && app.tray_icon_shown()) {
     (void)app.hide_main_window();
     say(stdout, "[Window] Minimized to tray");
+    return;
+  }
+  if (minimise) {
+    // Hidden with no icon to bring it back, the window could only be reached by a second launch.
+    (void)app.minimize_main_window();
+    say(stdout, "[Window] No tray icon is shown on this desktop, minimized the window instead");
     return;
   }
   say(stdout, "[Window] User chose to quit");

@@ -24,7 +24,7 @@ Task<void> tray_update_check_task(AppHandle& app);
 
 // A close request: the Yes/No question, without blocking.
 void on_close_requested(AppHandle& app);
-// true: hide to the tray; false: quit.
+// true: hide to the tray, or minimise when no tray icon is shown; false: quit. On the main thread.
 void on_close_choice(AppHandle& app, bool minimise);
 
 void handle_tray_icon_event(AppHandle& app, const shell::TrayIconEvent& event);

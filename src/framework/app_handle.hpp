@@ -48,6 +48,11 @@ class AppHandle {
   virtual Result<void> show_main_window() = 0;
   virtual Result<void> hide_main_window() = 0;
   virtual Result<void> focus_main_window() = 0;
+  // To the taskbar: the window stays reachable where no tray icon is.
+  virtual Result<void> minimize_main_window() = 0;
+  // Whether the tray icon is on screen now, so that a window hidden to it can be found again.
+  // On the main thread.
+  virtual bool tray_icon_shown() = 0;
 
   virtual Result<std::filesystem::path> resource_dir() = 0;
   virtual std::optional<std::filesystem::path> data_dir() = 0;

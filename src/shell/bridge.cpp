@@ -17,13 +17,17 @@ namespace {
 // Holds the reply until the command answers; released only on the main thread.
 class PendingReply {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)) {}
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<const unsigned> page)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(retain(context)), page_(std::move(page)),
+        asked_on_(*page_) {}
   ~PendingReply() { webkit_script_message_reply_unref(reply_); }
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
+  // An answer that comes after the page reloaded or went elsewhere is dropped here: the promise
+  // it settles went with the page's old document.
   void send(const std::string& envelope) {
+    if (*page_ != asked_on_) return;
     GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), envelope.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
@@ -31,6 +35,8 @@ class PendingReply {
  private:
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> context_;
+  std::shared_ptr<const unsigned> page_;
+  unsigned asked_on_;
 };
 
 std::string envelope(const Answer& answer) {
@@ -78,6 +84,7 @@ Outbox& outbox() {
 
 Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, std::string token, Route route)
     : view_(view), token_(std::move(token)), route_(std::move(route)) {
+  connect(view_, "load-changed", on_load_changed, this);
   const std::string name(kBridgeHandlerName);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, name.c_str(), nullptr);
   connect(content, ("script-message-with-reply-received::" + name).c_str(), on_message, this);
@@ -97,6 +104,10 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   return static_cast<Bridge*>(self)->accept(value, reply) ? TRUE : FALSE;
 }
 
+void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_COMMITTED) ++*static_cast<Bridge*>(self)->page_;
+}
+
 bool Bridge::accept(JSCValue* value, WebKitScriptMessageReply* reply) {
   const char* uri = webkit_web_view_get_uri(view_);
   if (uri == nullptr || !is_app_origin(uri) || !jsc_value_is_string(value)) return false;
@@ -108,7 +119,7 @@ bool Bridge::accept(JSCValue* value, WebKitScriptMessageReply* reply) {
   const auto second = message.find('\n', first + 1);
   if (second == std::string_view::npos) return false;
 
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value), page_);
   // The reply is WebKit's and must also be released on the main thread: an answer from another
   // thread hands the only reference to the posted job, so none is left to drop on the way back.
   Resolver resolver([pending = std::move(pending)](Answer answer) mutable {

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/resolver.hpp"
@@ -22,11 +23,15 @@ class Bridge {
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   bool accept(JSCValue* value, WebKitScriptMessageReply* reply);
 
   WebKitWebView* view_;
   std::string token_;
   Route route_;
+  // Counts the documents the view has shown; an answer for an earlier one has nobody to go to.
+  // Main thread only; shared with the answers still on their way.
+  std::shared_ptr<unsigned> page_ = std::make_shared<unsigned>(0);
 };
 
 }  // namespace tol_vane_desktop_lib::shell

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "shell/gobject_ptr.hpp"
+#include "shell/page_path.hpp"
 
 namespace tol_vane_desktop_lib::shell {
 namespace {
-
 
 void finish(WebKitURISchemeRequest* request, int status, const char* reason, std::string content_type,
             GBytesPtr body) {
@@ -40,7 +40,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
-  auto found = assets.find_asset(path.empty() || path == "/" ? std::string_view("/index.html") : path);
+  auto found = assets.find_asset(asset_path_for(path));
   if (!found) {
     finish_text(request, 500, "Internal Server Error");
     return;

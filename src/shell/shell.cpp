@@ -19,6 +19,7 @@
 #include "services/router.hpp"
 #include "shell/bridge.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/context_menu.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/downloads.hpp"
 #include "shell/gobject_ptr.hpp"
@@ -69,6 +70,8 @@ class Shell final : public AppHandle {
   Result<void> show_main_window() override;
   Result<void> hide_main_window() override;
   Result<void> focus_main_window() override;
+  Result<void> minimize_main_window() override;
+  bool tray_icon_shown() override { return tray_ != nullptr && tray_->shown(); }
   Result<std::filesystem::path> resource_dir() override { return utils::resource_dir(); }
   std::optional<std::filesystem::path> data_dir() override { return utils::app_data_dir(); }
   void exit(int code) override;
@@ -151,6 +154,7 @@ void Shell::make_window() {
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  tidy_context_menu(view_);
   bridge_ = std::make_unique<Bridge>(view_, content.get(), random_token(),
                                      [this](std::string name, std::string args, Resolver resolver) {
                                        router_.route(std::move(name), std::move(args), std::move(resolver));
@@ -254,6 +258,11 @@ Result<void> Shell::hide_main_window() {
 
 Result<void> Shell::focus_main_window() {
   shell::post_to_main([this] { gtk_window_present(GTK_WINDOW(window_)); });
+  return {};
+}
+
+Result<void> Shell::minimize_main_window() {
+  shell::post_to_main([this] { gtk_window_iconify(GTK_WINDOW(window_)); });
   return {};
 }
 

@@ -22,7 +22,9 @@ std::string seconds_text(std::size_t samples, std::uint32_t rate) {
 
 }  // namespace
 
-Result<void> start_voice_recording() { return voice_recorder().start(); }
+Result<void> start_voice_recording(AppHandle& app) {
+  return voice_recorder().start([&app] { (void)app.emit(kRecordingLimitEvent, Json(kLongestRecording.count())); });
+}
 
 Task<Result<std::string>> stop_voice_recording(AppHandle& app) {
   auto capture = voice_recorder().stop();

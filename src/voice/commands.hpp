@@ -17,7 +17,11 @@ inline constexpr std::string_view kModelDownloadUrl =
     "https://github.com/k2-fsa/sherpa-onnx/releases/download/asr-models/"
     "sherpa-onnx-sense-voice-zh-en-ja-ko-yue-int8-2025-09-09.tar.bz2";
 
-Result<void> start_voice_recording();
+// Sent to the page when a recording reaches its longest length; the payload is that length in
+// seconds. The page then stops it, which recognises what was recorded.
+inline constexpr std::string_view kRecordingLimitEvent = "voice-recording-limit-reached";
+
+Result<void> start_voice_recording(AppHandle& app);
 Task<Result<std::string>> stop_voice_recording(AppHandle& app);
 bool is_voice_recording();
 Result<Json> get_voice_model_info(AppHandle& app);

@@ -43,20 +43,34 @@ VoiceRecorder::VoiceRecorder(std::function<std::unique_ptr<AudioHost>()> open_ho
 VoiceRecorder::~VoiceRecorder() {
   shared_->is_recording = false;
   stream_.reset();
+  end_limit_watch();
 }
 
-Result<void> VoiceRecorder::start() {
+Result<void> VoiceRecorder::start(std::function<void()> on_full) {
   auto lock = take(mutex_);
   if (!lock) return err(lock.error());
   if (shared_->is_recording) return err("Already recording");
-  return start_locked();
+  return start_locked(std::move(on_full));
 }
 
-Result<void> VoiceRecorder::start_locked() {
+void VoiceRecorder::end_limit_watch() {
+  if (!limit_watch_.joinable()) return;
+  {
+    std::lock_guard samples(shared_->mutex);
+    shared_->ended = true;
+  }
+  shared_->changed.notify_all();
+  limit_watch_.join();
+}
+
+Result<void> VoiceRecorder::start_locked(std::function<void()> on_full) {
+  end_limit_watch();
   {
     std::lock_guard samples(shared_->mutex);
     shared_->samples.clear();
+    shared_->full = false;
     shared_->truncated = false;
+    shared_->ended = false;
   }
 
   std::unique_ptr<AudioHost> host = open_host_();
@@ -87,8 +101,8 @@ Result<void> VoiceRecorder::start_locked() {
 
   try {
     std::lock_guard samples(shared_->mutex);
-    shared_->samples.reserve(static_cast<std::size_t>(config->sample_rate) *
-                             static_cast<std::size_t>(longest_.count()));
+    shared_->limit = static_cast<std::size_t>(config->sample_rate) * static_cast<std::size_t>(longest_.count());
+    shared_->samples.reserve(shared_->limit);
   } catch (const std::bad_alloc&) {
     return err("Failed to build input stream: not enough memory for the recording");
   }
@@ -97,10 +111,14 @@ Result<void> VoiceRecorder::start_locked() {
       *config,
       [shared = shared_, channels](const CapturedSamples& captured) {
         if (!shared->is_recording.load(std::memory_order_acquire)) return;
-        std::lock_guard samples(shared->mutex);
-        if (!append_first_channel(shared->samples, captured, channels, shared->samples.capacity())) {
-          shared->truncated = true;
+        bool became_full = false;
+        {
+          std::lock_guard samples(shared->mutex);
+          if (!append_first_channel(shared->samples, captured, channels, shared->limit)) shared->truncated = true;
+          became_full = !shared->full && shared->samples.size() >= shared->limit;
+          if (became_full) shared->full = true;
         }
+        if (became_full) shared->changed.notify_all();
       },
       [](const std::string& error) {
         std::fprintf(stderr, "[Voice] Stream error: %s\n", error.c_str());
@@ -111,6 +129,21 @@ Result<void> VoiceRecorder::start_locked() {
 
   shared_->is_recording.store(true, std::memory_order_release);
   stream_ = std::move(*stream);
+  if (on_full) {
+    // Without the thread the recording still ends at the limit, only nobody hears of it.
+    try {
+      limit_watch_ = std::thread([shared = shared_, on_full = std::move(on_full), seconds = longest_.count()] {
+        std::unique_lock samples(shared->mutex);
+        shared->changed.wait(samples, [&] { return shared->full || shared->ended; });
+        if (shared->ended) return;
+        samples.unlock();
+        say("Recording reached its " + std::to_string(seconds) + " s limit");
+        on_full();
+      });
+    } catch (const std::system_error& e) {
+      say(std::string("Cannot watch for the recording's limit: ") + e.what());
+    }
+  }
   say("Recording started");
   return {};
 }
@@ -121,6 +154,7 @@ Result<Capture> VoiceRecorder::stop() {
   if (!shared_->is_recording) return err("Not recording");
   shared_->is_recording.store(false, std::memory_order_release);
   stream_.reset();
+  end_limit_watch();
   say("Recording stopped");
 
   Capture capture;

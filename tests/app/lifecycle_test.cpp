@@ -78,6 +78,17 @@ TEST(CloseDialog, YesHidesAndKeepsRunning) {
   EXPECT_FALSE(app.exit_code());
 }
 
+TEST(CloseDialog, YesWithoutAShownTrayIconMinimisesInstead) {
+  FakeAppHandle app;
+  app.dialog_answer = true;
+  app.tray_shown = false;
+  testing::internal::CaptureStdout();
+  on_close_requested(app);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Window] No tray icon is shown on this desktop, minimized the window instead\n");
+  EXPECT_EQ(app.window_calls(), Strings{"minimize"});
+}
+
 TEST(CloseDialog, NoCleansUpThenExitsWithZero) {
   PrivateHome home;
   FakeAppHandle app;

@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { invoke, invokeOk, suiteSession, toolPath } from "./support/app.mjs";
-import { pressKeys, waitForViewable } from "./support/desktop.mjs";
+import { pressKeys, waitForViewable, waitUntilHidden } from "./support/desktop.mjs";
 import { sleep } from "./support/processes.mjs";
 
 describe("page-to-native calls", { timeout: 270_000 }, () => {
@@ -62,6 +62,23 @@ describe("page-to-native calls", { timeout: 270_000 }, () => {
     await pressKeys(chooser, "Escape");
     const answer = await app.session.executeAsync(`window.__openAnswer.then(arguments[0]);`);
     assert.deepEqual(answer, { ok: true, value: null });
+  });
+
+  // The page that asked is gone when the answer comes; the new page must not be the one to hear it.
+  test("an answer that comes after the page reloaded is dropped, and the app answers the new page", async () => {
+    const title = "重新加载前打开的选择框 e2e";
+    await app.session.execute(
+      `window.__pending = window.__TOLVANE_IPC__.invoke("plugin:dialog|open", { options: { title: arguments[0] } });
+       for (let i = 0; i < 20; i += 1) window.__TOLVANE_IPC__.invoke("get_workspace_folders", {});`,
+      [title],
+    );
+    const chooser = await waitForViewable(title, 10_000);
+    await app.session.refresh();
+    assert.equal(await app.session.execute(`return window.__pending === undefined;`), true, "the page did not reload");
+    await pressKeys(chooser, "Escape");
+    await waitUntilHidden(title, 10_000);
+    // A crash on the dropped answer would take the app, and this call with it.
+    assert.equal(await invokeOk(app.session, "get_workdir_path"), join(app.sandbox.data, "Tolvane", "workdir"));
   });
 
   test("an emitted event reaches a listener, and no longer after it unlistens", async () => {

@@ -76,4 +76,33 @@ describe("the embedded page", { timeout: 180_000 }, () => {
     // coloured button and anti-aliased text.
     assert.ok(distinctColours(image) >= 4, `only ${distinctColours(image)} colours on screen`);
   });
+
+  // The page routes in the browser's history, so a reload (or an address given to the window) on
+  // a route asks the app's origin for the route's own path.
+  async function headingAt(title) {
+    return eventually(
+      `the page "${title}"`,
+      () => session.execute(`${FIND_HEADING} return heading && location.pathname;`, [title]),
+      15_000,
+    );
+  }
+
+  test("a reload on a route opens that route again, not a page saying Not Found", async () => {
+    await session.navigate(new URL("/reset-password", APP_PAGE).href);
+    assert.equal(await headingAt("重置密码"), "/reset-password");
+    await session.refresh();
+    assert.equal(await headingAt("重置密码"), "/reset-password");
+    // A route behind sign-in loads the page too, whose guard then sends a visitor to sign-in.
+    await session.navigate(new URL("/create/chat", APP_PAGE).href);
+    assert.equal(await headingAt(SIGN_IN_HEADING), "/login");
+  });
+
+  test("a file the page does not have is still not found; one it has is served", async () => {
+    const statuses = await session.executeAsync(
+      `const done = arguments[0];
+       Promise.all(["/static/js/missing.js", "/logo.png"].map((path) => fetch(path).then((r) => r.status, String)))
+         .then(done);`,
+    );
+    assert.deepEqual(statuses, [404, 200]);
+  });
 });

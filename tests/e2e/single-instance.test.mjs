@@ -3,7 +3,14 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { MAIN_WINDOW_TITLE, makeSandbox, startApp } from "./support/app.mjs";
-import { pressKeys, requestClose, waitForViewable, waitUntilHidden, windowIds } from "./support/desktop.mjs";
+import {
+  pressKeys,
+  requestClose,
+  startTrayWatcher,
+  waitForViewable,
+  waitUntilHidden,
+  windowIds,
+} from "./support/desktop.mjs";
 import { Scope } from "./support/processes.mjs";
 
 const HANDED_OVER = "[SingleInstance] Another instance tried to start, focusing existing window";
@@ -15,6 +22,8 @@ describe("a second launch", { timeout: 270_000 }, () => {
 
   before(async () => {
     sandbox = await makeSandbox(scope);
+    // A panel to hide the window to; without one 是 only minimises it (see close-dialog.test.mjs).
+    await startTrayWatcher(scope, sandbox);
     first = startApp(scope, sandbox);
     await waitForViewable(MAIN_WINDOW_TITLE, 20_000);
   });

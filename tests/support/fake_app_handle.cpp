@@ -66,6 +66,12 @@ Result<void> FakeAppHandle::hide_main_window() {
   return {};
 }
 
+Result<void> FakeAppHandle::minimize_main_window() {
+  std::lock_guard lock(mutex_);
+  window_calls_.push_back("minimize");
+  return {};
+}
+
 Result<void> FakeAppHandle::focus_main_window() {
   std::lock_guard lock(mutex_);
   window_calls_.push_back("focus");

@@ -40,6 +40,8 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   Result<void> show_main_window() override;
   Result<void> hide_main_window() override;
   Result<void> focus_main_window() override;
+  Result<void> minimize_main_window() override;
+  bool tray_icon_shown() override { return tray_shown; }
   Result<std::filesystem::path> resource_dir() override;
   std::optional<std::filesystem::path> data_dir() override;
   void exit(int code) override;
@@ -49,7 +51,7 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   void run_posted();
 
   std::vector<EmittedEvent> events() const;
-  std::vector<std::string> window_calls() const;  // "show", "hide", "focus"
+  std::vector<std::string> window_calls() const;  // "show", "hide", "focus", "minimize"
   std::vector<std::string> opened_urls() const;
   std::optional<int> exit_code() const;
 
@@ -57,6 +59,8 @@ class FakeAppHandle : public tol_vane_desktop_lib::AppHandle {
   std::optional<std::filesystem::path> data;
   // Answer given to every question; none leaves the question unanswered.
   std::optional<bool> dialog_answer;
+  // Whether a tray icon is on screen.
+  bool tray_shown = true;
   std::vector<tol_vane_desktop_lib::MessageDialog> dialogs;
   // Every one-button message shown: its title and text.
   std::vector<std::pair<std::string, std::string>> messages() const;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "fake_audio.hpp"
 #include "voice/recorder.hpp"
@@ -266,6 +270,45 @@ TEST(Recorder, StopsKeepingSamplesAtTheLongestRecording) {
   EXPECT_EQ(capture->samples, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.2f, 0.3f}));
   EXPECT_NE(out.find("[Voice] Recording reached its 2 s limit; later audio was dropped\n"), std::string::npos)
       << out;
+}
+
+// The owner hears once that the buffer is full, from the recorder's own thread, so that it can stop
+// and recognise what was kept; a recording stopped in time says nothing.
+TEST(Recorder, TellsItsOwnerOnceWhenTheLongestRecordingIsReached) {
+  const struct {
+    const char* name;
+    std::vector<int> buffers;  // sizes fed, in samples
+    bool tells;
+    std::size_t kept;
+  } cases[] = {
+      {"stopped before the limit", {5, 2}, false, 7},
+      {"exactly at the limit", {5, 3}, true, 8},
+      {"past the limit", {5, 5, 5}, true, 8},
+  };
+  for (const auto& c : cases) {
+    FakeAudio audio;
+    audio.devices = {FakeDevice{.name = "Mic", .config = {4, 1, SampleFormat::F32}}};
+    VoiceRecorder recorder = recorder_on(audio, std::chrono::seconds(2));  // 8 samples at 4 Hz
+    std::atomic<int> told{0};
+    std::promise<void> first;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(recorder.start([&] {
+      if (++told == 1) first.set_value();
+    })) << c.name;
+    const std::vector<float> buffer(5, 0.25f);
+    for (const int size : c.buffers) {
+      audio.feed(std::span<const float>(buffer.data(), static_cast<std::size_t>(size)));
+    }
+    if (c.tells) {
+      EXPECT_EQ(first.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.name;
+    }
+    const auto capture = recorder.stop();  // waits for the recorder's thread
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(capture) << c.name;
+    EXPECT_EQ(capture->samples.size(), c.kept) << c.name;
+    EXPECT_EQ(told.load(), c.tells ? 1 : 0) << c.name;
+    EXPECT_EQ(out.find("[Voice] Recording reached its 2 s limit\n") != std::string::npos, c.tells) << c.name << out;
+  }
 }
 
 TEST(SampleConversion, FloatsToSixteenBitAtTheEdges) {

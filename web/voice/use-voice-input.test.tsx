@@ -2,6 +2,8 @@ import { act, cleanup, fireEvent, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 // Loaded up front: the shell loads it on first use, which fake timers cannot wait for.
 import "../lib/shell-ipc/core";
+import "../lib/shell-ipc/event";
+import { attachAnsweringDialogs, type AnsweringDialogs } from "../lib/testing/answering-dialogs";
 import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import { useVoiceInput, type VoiceInputOptions, type VoiceModelInfo } from "./use-voice-input";
 
@@ -71,7 +73,10 @@ async function mounted(commands: Record<string, Command> = {}, options: VoiceInp
   };
   const hook = renderHook(() => useVoiceInput({ ...callbacks, ...options }));
   await settle();
-  const voiceCalls = () => (bridge?.calls ?? []).map((call) => call.cmd).filter((cmd) => cmd !== "get_voice_model_info");
+  const voiceCalls = () =>
+    (bridge?.calls ?? [])
+      .map((call) => call.cmd)
+      .filter((cmd) => cmd !== "get_voice_model_info" && !cmd.startsWith("plugin:event|"));
   return { hook, callbacks, voiceCalls, view: () => hook.result.current };
 }
 
@@ -329,5 +334,36 @@ describe("going away", () => {
     await wait(1000);
     expect(voiceCalls()).toEqual([]);
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+// The native side keeps no audio past the longest recording and says so; the hook stops there,
+// recognises what was kept and tells the user.
+describe("the longest recording", () => {
+  let dialogs: AnsweringDialogs;
+  beforeEach(() => {
+    dialogs = attachAnsweringDialogs();
+  });
+  afterEach(() => dialogs.detach());
+
+  it("stops at the limit, hands over what was recognised and says the limit was reached", async () => {
+    const { callbacks, voiceCalls, view } = await mounted();
+    await act(() => view().startRecording());
+    act(() => bridge?.emit("voice-recording-limit-reached", 300));
+    await settle();
+    expect(voiceCalls()).toEqual(["start_voice_recording", "stop_voice_recording"]);
+    expect(callbacks.onTextRecognized.mock.calls).toEqual([["今天穿什么"]]);
+    expect(view()).toMatchObject({ isRecording: false, isProcessing: false, error: null });
+    expect(dialogs.toasts.map(({ type, message }) => ({ type, message }))).toEqual([
+      { type: "warn", message: "录音已达 5 分钟上限，已自动停止并识别" },
+    ]);
+  });
+
+  it("is nothing to a hook that is not recording", async () => {
+    const { voiceCalls } = await mounted();
+    act(() => bridge?.emit("voice-recording-limit-reached", 300));
+    await settle();
+    expect(voiceCalls()).toEqual([]);
+    expect(dialogs.toasts).toEqual([]);
   });
 });

@@ -2,8 +2,9 @@
 // hook starts and stops it, hands the recognised text to its owner and, when enabled, turns a held
 // Space key into the trigger.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { toast } from "../lib/dialogs";
 import { errorText } from "../lib/error-text";
-import { invoke, isDesktopShell } from "../lib/shell";
+import { invoke, isDesktopShell, listen, type Unlisten } from "../lib/shell";
 import { createTagLogger } from "../lib/tag-logger";
 
 export interface VoiceModelInfo {
@@ -37,6 +38,15 @@ export interface VoiceInput {
 const log = createTagLogger("Voice");
 
 const DESKTOP_ONLY_MESSAGE = "语音输入仅在桌面应用中可用";
+
+// The native side says so when a recording reaches its longest length (payload: that length in s).
+const RECORDING_LIMIT_EVENT = "voice-recording-limit-reached";
+
+function limitReachedMessage(seconds: unknown): string {
+  const limit = typeof seconds === "number" && seconds > 0 ? seconds : 300;
+  const length = limit % 60 === 0 ? `${limit / 60} 分钟` : `${limit} 秒`;
+  return `录音已达 ${length}上限，已自动停止并识别`;
+}
 
 const FALLBACK_MODEL_INFO: VoiceModelInfo = {
   installed: false,
@@ -200,6 +210,28 @@ export function useVoiceInput(options: VoiceInputOptions = {}): VoiceInput {
       }
     };
   }, [checkModelStatus]);
+
+  // At the limit the native side keeps no more audio: stop now and recognise what it kept.
+  useEffect(() => {
+    if (!isDesktopShell()) return;
+    const state = marks.current;
+    let unlisten: Unlisten | null = null;
+    let gone = false;
+    listen<number>(RECORDING_LIMIT_EVENT, (event) => {
+      if (!state.recording) return;
+      toast.warn(limitReachedMessage(event.payload));
+      void stopRecording();
+    })
+      .then((stop) => {
+        if (gone) void stop();
+        else unlisten = stop;
+      })
+      .catch((cause) => log.error("Cannot hear the recording limit:", errorText(cause)));
+    return () => {
+      gone = true;
+      void unlisten?.();
+    };
+  }, [stopRecording]);
 
   useEffect(() => {
     if (!enableSpacebarTrigger) return;

@@ -50,6 +50,8 @@ class StatusIcon final : public Tray {
   }
 
   bool uses_status_notifier() const override { return false; }
+  // Many desktops have no XEmbed tray at all, and then the icon is never embedded.
+  bool shown() const override { return gtk_status_icon_is_embedded(icon_.get()) != FALSE; }
 
  private:
   static gboolean on_button(GtkStatusIcon*, GdkEventButton* event, gpointer self) {

@@ -69,6 +69,18 @@ Result<void> own_name(GDBusConnection* bus, const std::string& name) {
   return {};
 }
 
+bool host_registered(GDBusConnection* bus) {
+  GVariantPtr reply{g_dbus_connection_call_sync(
+      bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, nullptr)};
+  if (!reply) return false;
+  GVariant* inner = nullptr;
+  g_variant_get(reply.get(), "(v)", &inner);
+  GVariantPtr value{inner};
+  return g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value.get()) != FALSE;
+}
+
 class StatusNotifierItem final : public Tray {
  public:
   StatusNotifierItem(GDBusConnection* bus, TrayOptions options, GdkPixbuf* icon)
@@ -92,6 +104,11 @@ class StatusNotifierItem final : public Tray {
   }
 
   bool uses_status_notifier() const override { return true; }
+  // A watcher alone draws nothing; it also has to say that some host (a panel) is registered.
+  bool shown() const override {
+    auto watcher = status_notifier_watcher_present(bus_.get());
+    return watcher && *watcher && host_registered(bus_.get());
+  }
 
   Result<void> start() {
     GError* error = nullptr;

@@ -46,6 +46,9 @@ class Tray {
   static Result<std::unique_ptr<Tray>> create(TrayOptions options);
   virtual ~Tray();
   virtual bool uses_status_notifier() const = 0;
+  // Whether the icon is on screen now: a panel draws the item, or a tray embedded the classic
+  // icon. On the GTK main thread.
+  virtual bool shown() const = 0;
 };
 
 }  // namespace tol_vane_desktop_lib::shell

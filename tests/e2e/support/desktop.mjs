@@ -55,6 +55,14 @@ export async function typeIntoFocused(session, windowId, selector, text) {
   else await session.sendKeys(await session.findElement(selector), text);
 }
 
+// A desktop panel's StatusNotifierWatcher on the session bus (the fake of tools/fake_watcher.c,
+// with its `args`), taking items once it answers; the app must start after it to use it.
+export async function startTrayWatcher(scope, sandbox, args = []) {
+  const watcher = scope.launch(toolPath("tolvane-e2e-fake-watcher"), args, sandbox.env);
+  await watcher.waitForStderr("ready", 10_000);
+  return watcher;
+}
+
 // WM_DELETE_WINDOW, as the close button of a window manager sends it.
 export async function requestClose(title) {
   await run(toolPath("tolvane-e2e-close-window"), [title, "10"], { timeout: 15_000 });

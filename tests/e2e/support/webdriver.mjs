@@ -65,6 +65,11 @@ export class Session {
     return this.#call("GET", "/url");
   }
 
+  // The top-level page loaded again, as a reload does.
+  refresh() {
+    return this.#call("POST", "/refresh", {});
+  }
+
   title() {
     return this.#call("GET", "/title");
   }

@@ -4,7 +4,9 @@
  *
  * An item may register with its bus name or with an object path; for a path the bus name printed
  * is the caller's unique name. Once the name is owned it writes "ready" to standard error; if the
- * name is taken or lost it exits 1. It runs until it is killed. */
+ * name is taken or lost it exits 1. It runs until it is killed.
+ *
+ * With --no-host it says that no host is registered: a watcher whose panel draws nothing. */
 #include <gio/gio.h>
 
 #include <stdio.h>
@@ -28,6 +30,7 @@ static const char kInterfaceXml[] =
     "</node>";
 
 static GPtrArray *items; /* owned strings: the bus names registered so far */
+static gboolean host_registered = TRUE;
 
 static void on_method_call(GDBusConnection *bus, const gchar *sender, const gchar *path, const gchar *interface,
                            const gchar *method, GVariant *args, GDBusMethodInvocation *invocation, gpointer data) {
@@ -43,7 +46,7 @@ static void on_method_call(GDBusConnection *bus, const gchar *sender, const gcha
     g_dbus_connection_emit_signal(bus, NULL, kWatcherPath, interface, "StatusNotifierItemRegistered",
                                   g_variant_new("(s)", name), NULL);
   }
-  /* A host registration needs no bookkeeping: this watcher always claims a host. */
+  /* A host registration needs no bookkeeping: this watcher claims a host or none from the start. */
   g_dbus_method_invocation_return_value(invocation, NULL);
 }
 
@@ -58,7 +61,7 @@ static GVariant *on_get_property(GDBusConnection *bus, const gchar *sender, cons
     return g_variant_new_strv((const gchar *const *)items->pdata, (gssize)items->len);
   }
   /* Items only show themselves when some host is there to draw them. */
-  if (g_strcmp0(property, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+  if (g_strcmp0(property, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(host_registered);
   if (g_strcmp0(property, "ProtocolVersion") == 0) return g_variant_new_int32(0);
   g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
   return NULL;
@@ -90,7 +93,8 @@ static void on_name_lost(GDBusConnection *bus, const gchar *name, gpointer data)
   exit(1);
 }
 
-int main(void) {
+int main(int argc, char **argv) {
+  if (argc > 1 && g_strcmp0(argv[1], "--no-host") == 0) host_registered = FALSE;
   GError *error = NULL;
   GDBusNodeInfo *node = g_dbus_node_info_new_for_xml(kInterfaceXml, &error);
   if (node == NULL) {
