@@ -16,6 +16,7 @@ import type { SinkOutcome } from "../../notes/benchmark-sinking/sink-benchmarks"
 import { startDraftAnalysis } from "../../notes/benchmark-sinking/start-draft-analysis";
 import { NoteDetailModal } from "../../notes/benchmarks/note-detail-modal";
 import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
+import { useOpenRoleManagement } from "../../roles/role-management-route";
 import type { RoleId } from "../../roles/types";
 import { useMainContext } from "../../shell/main-context";
 import { Button } from "../../ui/button";
@@ -78,6 +79,7 @@ const deleteQuestion = (note: TrendingItem) => confirmDialog(`从爆款库移除
 export function LibraryPage() {
   const { agents, createImage, setCurrentImageId, setPendingNoteRef } = useMainContext();
   const navigate = useNavigate();
+  const openRoleManagement = useOpenRoleManagement();
   const later = usePageTimers();
   const library = useLibrary();
   const { notes, reload, drop } = library;
@@ -431,7 +433,7 @@ export function LibraryPage() {
           }}
         />
       )}
-      <AgentPickerDialog isOpen={handOff !== null} agents={agents} onClose={() => setHandOff(null)} onSelect={chooseAgent} onManageRoles={() => navigate("/roles")} />
+      <AgentPickerDialog isOpen={handOff !== null} agents={agents} onClose={() => setHandOff(null)} onSelect={chooseAgent} onManageRoles={openRoleManagement} />
       <AddBenchmarkToDraftDialog
         isOpen={draftDialog !== null}
         items={draftDialog?.items ?? NO_ITEMS}
