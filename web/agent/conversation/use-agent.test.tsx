@@ -280,7 +280,7 @@ describe("useAgent", () => {
       detach();
     });
 
-    it.each<{ name: string; end: (ctx: Awaited<ReturnType<typeof stoppedTurn>>) => Promise<unknown> }>([
+    it.each<{ name: string; end: (ctx: Awaited<ReturnType<typeof stoppedTurn>>) => Promise<unknown> | void }>([
       { name: "conversation_end", end: ({ fake }) => emit(fake, "conversation_end") },
       { name: "error_occurred", end: ({ fake }) => emit(fake, "error_occurred", { message: "已中断", code: "INTERRUPTED" }) },
     ])("waits quietly when the server confirms with $name", async ({ end }) => {
