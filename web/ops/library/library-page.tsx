@@ -115,12 +115,13 @@ export function LibraryPage() {
   const rows = useMemo(() => pageOf(visible, shownPage, ROWS_PER_PAGE), [visible, shownPage]);
   const selectedNotes = useMemo(() => notes.filter((note) => selected.has(note.id)), [notes, selected]);
   const tags = useMemo(() => sharedTags(selectedNotes), [selectedNotes]);
-  const allSelected = visible.length > 0 && visible.every((note) => selected.has(note.id));
-  // The header box selects or clears the rows the filter shows; a choice made under another filter stays.
+  const allSelected = rows.length > 0 && rows.every((note) => selected.has(note.id));
+  // The header box selects or clears the rows of the page shown; a choice made on another page or
+  // under another filter stays.
   const toggleAllVisible = () =>
     setSelected((now) => {
       const next = new Set(now);
-      for (const note of visible) {
+      for (const note of rows) {
         if (allSelected) next.delete(note.id);
         else next.add(note.id);
       }
