@@ -61,6 +61,8 @@ export interface KeywordSuggestState {
   reportRevealCount: number;
   reportList: KeywordAnalysisRow[];
   pendingSeeds: string[];
+  /** The seeds of the last batch, in the order given; blogger discovery takes them in this order. */
+  seedOrder: string[];
   _actionRunning: boolean;
   /** A collection the service was already running when the page came up, not one of ours. */
   recoveredCollection: boolean;
@@ -259,6 +261,7 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
     reportRevealCount: REVEAL_ALL,
     reportList: [],
     pendingSeeds: [],
+    seedOrder: [],
     _actionRunning: false,
     recoveredCollection: false,
 
@@ -336,7 +339,7 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
       }
       const [first, ...rest] = fresh;
       if (first === undefined) return;
-      set({ pendingSeeds: rest });
+      set({ pendingSeeds: rest, seedOrder: keywords.map((keyword) => keyword.trim()).filter((keyword) => keyword !== "") });
       await get().startCollect(first);
     },
 
