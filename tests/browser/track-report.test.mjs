@@ -234,6 +234,7 @@ describe("track reports in Chromium", { timeout: 300_000 }, () => {
     assert.equal(high, medium);
     assert.notEqual(high, s);
     assert.notEqual(high, b);
+    await plan.scrollIntoViewIfNeeded();
     await saveScreenshot(page(), "track-report-other-priorities");
     assert.deepEqual(app.pageErrors, []);
   });
