@@ -241,6 +241,26 @@ describe("keyword research in Chromium", { timeout: 300_000 }, () => {
     assert.deepEqual(app.pageErrors, []);
   });
 
+  test("after a merged analysis of three seeds, blogger discovery takes each seed on its own, in order, never the merged label", async () => {
+    harness.cloud.script({ path: ANALYZE, body: { code: 200, success: true, data: REPORT } });
+    // Discovery finds nothing while the report is made, so the page offers the next step.
+    dataService.control.addFault({ route: "POST /v1/notes/search-feeds", envelope: { success: false, message: "搜索暂不可用" }, times: 3 });
+    await open({ tolvane_search_seeds: JSON.stringify(["露营", "徒步", "钓鱼"]) });
+    const searched = async () => (await requests("POST", "/v1/notes/search-feeds")).map((entry) => entry.body.keyword);
+
+    const next = page().getByRole("navigation", { name: "下一步" }).getByRole("button", { name: "需求分析完成，下一步寻找对标博主" });
+    await next.waitFor({ timeout: 90_000 });
+    await page().getByRole("heading", { name: "钓鱼 + 徒步 + 露营", level: 1 }).waitFor();
+    assert.deepEqual(await searched(), ["露营", "徒步", "钓鱼"]);
+    await saveScreenshot(page(), "keywords-merged-next-step");
+
+    await next.click();
+    await eventually("the discovery page", () => app.pathname() === "/research/bloggers", 10_000);
+    await eventually("each seed searched again", async () => (await searched()).length === 6, 60_000);
+    assert.deepEqual(await searched(), ["露营", "徒步", "钓鱼", "露营", "徒步", "钓鱼"]);
+    assert.deepEqual(app.pageErrors, []);
+  });
+
   test("seeds left by onboarding are consumed once and start the first collection", async () => {
     dataService.control.addFault({ route: "POST /v1/suggestions/collect-full", headerDelayMs: 3000, times: 1 });
     await open({ tolvane_search_seeds: JSON.stringify(["露营", "徒步", "露营"]) });

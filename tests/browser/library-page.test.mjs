@@ -113,6 +113,31 @@ describe("the library page in Chromium", { timeout: 300_000 }, () => {
     assert.deepEqual(app.pageErrors, []);
   });
 
+  test("the header box selects and clears the rows of the page shown, not every filtered note", async () => {
+    await open();
+    await row("笔记 12").waitFor();
+    const all = () => table().getByRole("checkbox", { name: "全选本页" });
+    const bar = page().getByRole("region", { name: "已选笔记" });
+
+    await all().check();
+    await bar.getByRole("button", { name: "批量删除 (10)" }).waitFor();
+    await page().getByRole("button", { name: "下一页" }).click();
+    await row("正文未抓取的一篇").waitFor();
+    assert.equal(await all().isChecked(), false);
+    assert.equal(await row("正文未抓取的一篇").getByRole("checkbox").isChecked(), false);
+
+    await all().check();
+    await bar.getByRole("button", { name: "批量删除 (12)" }).waitFor();
+    await all().uncheck();
+    await bar.getByRole("button", { name: "批量删除 (10)" }).waitFor();
+    await page().getByRole("button", { name: "上一页" }).click();
+    await row("笔记 12").waitFor();
+    assert.equal(await all().isChecked(), true);
+    await all().uncheck();
+    assert.equal(await bar.count(), 0);
+    assert.deepEqual(app.pageErrors, []);
+  });
+
   test("an empty library offers to collect, and a failed read offers to try again", async () => {
     await dataService.control.reset({ notes: [] });
     dataService.control.addFault({ route: "GET /v1/cached/trending", status: 400, times: 1 });

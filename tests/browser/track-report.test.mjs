@@ -215,6 +215,30 @@ describe("track reports in Chromium", { timeout: 300_000 }, () => {
     assert.deepEqual(app.pageErrors, []);
   });
 
+  test("a priority outside S, A and B reads in full on a neutral badge", async () => {
+    const data = trackReportOf({ keyword: "旧赛道" });
+    data.actionPlan = ["S", "high", "medium", "B"].map((priority, index) => ({ step: `第 ${index + 1} 步`, detail: "", priority }));
+    await dataService.control.reset({ track_reports: [{ id: 7, title: "旧赛道 赛道机会报告", keywords: "旧赛道", report_data: data, summary: "", synced_to_profile: 0 }] });
+    await open("/research/report");
+    await history().getByRole("button", { name: /^旧赛道 赛道机会报告/ }).click();
+    const plan = report().getByRole("list", { name: "行动计划" });
+    await plan.waitFor({ timeout: 15_000 });
+    const badges = await plan.getByRole("listitem").evaluateAll((items) =>
+      items.map((item) => {
+        const badge = item.firstElementChild;
+        return { text: badge.textContent, clipped: badge.scrollWidth > badge.clientWidth, colour: getComputedStyle(badge).backgroundColor };
+      }),
+    );
+    assert.deepEqual(badges.map(({ text, clipped }) => [text, clipped]), [["S", false], ["high", false], ["medium", false], ["B", false]]);
+    const [s, high, medium, b] = badges.map(({ colour }) => colour);
+    assert.equal(high, medium);
+    assert.notEqual(high, s);
+    assert.notEqual(high, b);
+    await plan.scrollIntoViewIfNeeded();
+    await saveScreenshot(page(), "track-report-other-priorities");
+    assert.deepEqual(app.pageErrors, []);
+  });
+
   test("without task clusters the supply is asked for the checked labels; a saved report opens as saved", async () => {
     await dataService.control.reset({
       keyword_analyses: [

@@ -218,6 +218,7 @@ describe("breaking a marker terminator in free text", () => {
 
 describe("the text shown in a user entry", () => {
   const list = buildImageMessage([image()], "")[0] ?? "";
+  const assets = "<user_assets>\ntrack_reports (共 1 份, 最新 1):\n  - id=r1 关键词=\"露营\"\n\noperational_profile:\n  行业: 户外\n</user_assets>";
   const listing = "以下是用户附加的工作区文件，请使用工具读取：\n- x.pdf (/path/x.pdf)\n- y.md (/path/y.md)\n<!--FILES:/path/x.pdf|/path/y.md-->";
 
   it.each([
@@ -246,6 +247,9 @@ describe("the text shown in a user entry", () => {
       text: `${unescapedList([{ index: 1, url: "https://x/a.png", path: "/a.png", source: "upload", metadata: { sources: [{ prompt: "a --> b" }] } }])}\n\n说明`,
       shown: "说明",
     },
+    { case: "the user-assets block after the words", text: `写一篇探店笔记\n\n${assets}`, shown: "写一篇探店笔记" },
+    { case: "the user-assets block with a note token's expansion", text: `${list}\n\n看看这篇\n\n${assets}`, shown: "看看这篇" },
+    { case: "an unclosed user-assets tag stays", text: "写 <user_assets> 这个词", shown: "写 <user_assets> 这个词" },
     { case: "plain text is only trimmed", text: "  第一行\n第二行  ", shown: "第一行\n第二行" },
     { case: "a malformed marker stays", text: "<!--NOTE-CONTEXT:没有结尾 文字", shown: "<!--NOTE-CONTEXT:没有结尾 文字" },
   ])("$case", ({ text, shown }) => {

@@ -257,11 +257,17 @@ const WORKSPACE_LISTINGS = [listing("以下是用户附加的工作区文件"), 
 const HANDED_OVER_REMAINDER = /\[(?:user|assistant)\]:[\s\S]*?-->(?:\r?\n)?/g;
 const STRAY_TERMINATOR = /-->(?:\r?\n)?/g;
 
+// The user-assets block appended to a conversation's first text for the agent, with the blank
+// line that separates it from the user's words.
+const USER_ASSETS_BLOCK = /(?:\r?\n)*<user_assets>[\s\S]*?<\/user_assets>/g;
+
+export const removeUserAssets = (text: string) => text.replace(USER_ASSETS_BLOCK, "");
+
 const applyAll = (text: string, patterns: readonly RegExp[]) => patterns.reduce((rest, pattern) => rest.replace(pattern, ""), text);
 
 // The order matters: whole markers first, then the listing, then the remains of broken markers.
 export function stripHiddenMarkers(text: string): string {
-  let shown = removeImageLists(text);
+  let shown = removeUserAssets(removeImageLists(text));
   shown = applyAll(shown, LINE_MARKERS);
   shown = applyAll(shown, WORKSPACE_LISTINGS);
   shown = applyAll(shown, CONTEXT_MARKERS);

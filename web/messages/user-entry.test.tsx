@@ -35,6 +35,11 @@ describe("UserEntry bubble", () => {
     ["text parts joined by line breaks", [{ type: "text" as const, text: "第一行" }, { type: "text" as const, text: "第二行" }], ["第一行\n第二行"]],
     ["only markers", "<!--NOTE-CONTEXT:draft 7-->\n\n<!--FILES:uploads/a.pdf-->", ["【上下文信息】"]],
     ["markers around words", "<!--FILES:uploads/a.pdf|docs/b.md-->\n总结一下", ["总结一下"]],
+    [
+      "the first message's user-assets block",
+      "帮我写一篇露营笔记\n\n<user_assets>\nbenchmark_bloggers (共 1 位, 列前 1):\n  - userId=b1 昵称=\"山野\"\n</user_assets>",
+      ["帮我写一篇露营笔记"],
+    ],
   ])("%s", (_, content, expected) => {
     const { container } = show(content);
     expect(bubbles(container)).toEqual(expected);

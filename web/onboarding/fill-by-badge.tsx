@@ -6,7 +6,8 @@ const BADGES: Record<string, { text: string; look: "form" | "collect" | "self" }
   "self-define": { text: "自己想清楚", look: "self" },
 };
 
-const badge = cva("inline-flex max-w-full items-center truncate rounded-full border px-2 py-0.5 text-[11px] font-medium", {
+// Not cut: a value the page does not know reads in full, wrapping when it must.
+const badge = cva("inline-flex max-w-full items-center break-all rounded-full border px-2 py-0.5 text-[11px] font-medium", {
   variants: {
     look: {
       form: "border-[#7c5eff]/30 bg-[#7c5eff]/10 text-[#7c5eff]",

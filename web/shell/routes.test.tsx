@@ -4,6 +4,8 @@ import { MemoryRouter, Outlet, useLocation, useNavigate } from "react-router";
 
 import { useImageGenerationStore } from "../images/image-generation-store";
 import { memoryApi } from "../lib/memory-api";
+import { useWorkspaceLayoutStore } from "../notes/workspace-layout-store";
+import { useOpenRoleManagement } from "../roles/role-management-route";
 import { useUserStore } from "../lib/stores/user-store";
 import type { MainContextValue } from "./main-context";
 import { AppRoutes } from "./routes";
@@ -69,10 +71,12 @@ beforeAll(async () => {
 const getInfoAction = vi.fn(async () => ({ code: 200 }));
 
 let goTo: (path: string) => void = () => {};
+let openRoleManagement: () => void = () => {};
 
 function Where() {
   const location = useLocation();
   goTo = useNavigate();
+  openRoleManagement = useOpenRoleManagement();
   return (
     <>
       <output data-testid="where">{location.pathname}</output>
@@ -179,6 +183,29 @@ describe("the 做内容 area", () => {
     expect(screen.getByText("AI 辅助创作与发布")).toBeTruthy();
     expect(screen.getByTestId("drafts-tab")).toBeTruthy();
     expect(screen.queryByRole("complementary")).toBeNull();
+  });
+});
+
+describe("role management asked for from another page", () => {
+  beforeEach(() => signIn());
+
+  it.each(["panel", "canvas"] as const)("opens the chat's 角色管理 tab from the %s layout", async (layoutMode) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    useWorkspaceLayoutStore.getState().setLayoutMode(layoutMode);
+    expect(await open("/dashboard/notes")).toBe("/dashboard/notes");
+
+    act(() => openRoleManagement());
+    for (let i = 0; i < 5; i++) await act(() => vi.dynamicImportSettled());
+
+    expect(screen.getByTestId("where").textContent).toBe("/create/chat");
+    expect(screen.getByRole("tab", { name: "角色管理" }).getAttribute("aria-selected")).toBe("true");
+    expect(screen.getByRole("button", { name: "新建角色" })).toBeTruthy();
+  });
+
+  it("leaves the conversations tab chosen on an ordinary visit", async () => {
+    useWorkspaceLayoutStore.getState().setLayoutMode("panel");
+    expect(await open("/create/chat")).toBe("/create/chat");
+    expect(screen.getByRole("tab", { name: "智能体" }).getAttribute("aria-selected")).toBe("true");
   });
 });
 

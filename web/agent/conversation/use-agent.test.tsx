@@ -6,7 +6,8 @@ import { conversationReducer, type ConversationAction } from "./conversation-red
 import { createScriptedClient, deferred, type Answer, type ScriptedClient } from "./testing/scripted-client";
 import { entryList } from "./testing/summary";
 import { initialConversationState, type ConversationState } from "./types";
-import { useAgent, type UseAgentOptions } from "./use-agent";
+import { attachDialogHost, type Toast } from "../../lib/dialogs";
+import { INTERRUPT_CONFIRM_TIMEOUT_MS, useAgent, type UseAgentOptions } from "./use-agent";
 
 const TIMEOUT_ERROR = { message: "响应超时，请重试", code: "ACTIVITY_TIMEOUT", recoverable: true };
 
@@ -244,6 +245,62 @@ describe("useAgent", () => {
     expect(fake.requestsOf("agent_interrupt_request")).toEqual([{ imageId: "img1" }]);
     expect(entryList(view())[0]).toBe("user user_* interrupted");
     expect(error).toHaveBeenCalledWith("[ui/useAgent]", "Failed to interrupt agent", expect.anything());
+  });
+
+  describe("a stopped turn", () => {
+    const stoppedTurn = async () => {
+      const toasts: Toast[] = [];
+      const detach = attachDialogHost({ addToast: (shown) => toasts.push(shown), showConfirm: () => {}, showPrompt: () => {} });
+      const onStatusChange = vi.fn();
+      const ctx = setup({}, { onStatusChange });
+      await settle();
+      await send(ctx.view, "长任务");
+      await emit(ctx.fake, "conversation_start");
+      await emit(ctx.fake, "conversation_responding");
+      await emit(ctx.fake, "text_delta", { text: "写到一半" });
+      await act(() => ctx.view().interrupt());
+      return { ...ctx, toasts, onStatusChange, detach };
+    };
+
+    it("settles to idle and says so when the server never ends the turn", async () => {
+      const { view, toasts, onStatusChange, detach } = await stoppedTurn();
+      await wait(INTERRUPT_CONFIRM_TIMEOUT_MS - 1);
+      expect(view().isLoading).toBe(true);
+      expect(toasts).toEqual([]);
+
+      await wait(1);
+      expect(view()).toMatchObject({ status: "idle", isLoading: false, streamingText: "" });
+      expect(entryList(view())).toEqual(["user user_* success", "assistant assistant_* completed []", '  text_* text completed "写到一半"']);
+      expect(onStatusChange).toHaveBeenLastCalledWith("idle");
+      expect(toasts).toEqual([expect.objectContaining({ type: "warn", message: "停止未得到确认，已结束等待" })]);
+      // Nothing else ends the settled turn later.
+      await wait(600_000);
+      expect(view().status).toBe("idle");
+      expect(view().errors).toEqual([]);
+      detach();
+    });
+
+    it.each<{ name: string; end: (ctx: Awaited<ReturnType<typeof stoppedTurn>>) => Promise<unknown> | void }>([
+      { name: "conversation_end", end: ({ fake }) => emit(fake, "conversation_end") },
+      { name: "error_occurred", end: ({ fake }) => emit(fake, "error_occurred", { message: "已中断", code: "INTERRUPTED" }) },
+    ])("waits quietly when the server confirms with $name", async ({ end }) => {
+      const ctx = await stoppedTurn();
+      await wait(INTERRUPT_CONFIRM_TIMEOUT_MS / 2);
+      await end(ctx);
+      const settled = ctx.view().status;
+      await wait(INTERRUPT_CONFIRM_TIMEOUT_MS * 2);
+      expect(ctx.view().status).toBe(settled);
+      expect(ctx.toasts).toEqual([]);
+      ctx.detach();
+    });
+
+    it("is forgotten when another conversation is shown", async () => {
+      const ctx = await stoppedTurn();
+      ctx.show("img2");
+      await wait(INTERRUPT_CONFIRM_TIMEOUT_MS * 2);
+      expect(ctx.toasts).toEqual([]);
+      ctx.detach();
+    });
   });
 
   it("catches an onToolResult that throws and goes on with later events", async () => {

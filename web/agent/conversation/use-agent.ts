@@ -2,6 +2,7 @@
 // entries, sends messages, interrupts a turn and ends a turn whose server went silent.
 import { useCallback, useEffect, useState } from "react";
 import type { AgentEvent, MessageContent, RemoteClient, StoredMessage } from "../../agent-client/types";
+import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import { conversationCache } from "./conversation-cache";
@@ -21,6 +22,9 @@ import {
 
 export const ACTIVITY_TIMEOUT_MS = 300_000;
 export const BUSY_RECHECK_DELAY_MS = 500;
+// How long a stopped turn waits for the server's end of turn before the composer is freed anyway.
+export const INTERRUPT_CONFIRM_TIMEOUT_MS = 10_000;
+export const INTERRUPT_UNCONFIRMED_TEXT = "停止未得到确认，已结束等待";
 
 export interface UseAgentOptions {
   onSend?: (content: MessageContent) => void;
@@ -98,6 +102,7 @@ class ConversationRuntime {
   // shown, or its deltas found no entry): its stored history is loaded again when it ends.
   catchUp = false;
   private watchdog: ReturnType<typeof setTimeout> | null = null;
+  private stopWait: ReturnType<typeof setTimeout> | null = null;
 
   constructor(
     private readonly publish: (state: ConversationState) => void,
@@ -135,6 +140,29 @@ class ConversationRuntime {
     this.options.onStatusChange?.("error");
   }
 
+  cancelStopWait() {
+    if (this.stopWait !== null) clearTimeout(this.stopWait);
+    this.stopWait = null;
+  }
+
+  // Armed by an interrupt of a busy turn; the server's end of turn (or its error) disarms it.
+  private awaitStop() {
+    this.cancelStopWait();
+    if (!isBusy(this.state.agentStatus)) return;
+    this.stopWait = setTimeout(() => this.stopUnconfirmed(), INTERRUPT_CONFIRM_TIMEOUT_MS);
+  }
+
+  private stopUnconfirmed() {
+    this.stopWait = null;
+    if (!isBusy(this.state.agentStatus)) return;
+    log.warn("Interrupt not confirmed by the server, settling the turn");
+    this.cancelWatchdog();
+    this.dispatch({ type: "ASSISTANT_CONVERSATION_FINISH" });
+    this.dispatch({ type: "AGENT_STATUS", status: "idle" });
+    this.options.onStatusChange?.("idle");
+    toast.warn(INTERRUPT_UNCONFIRMED_TEXT);
+  }
+
   isCurrent(generation: number) {
     return this.generation === generation;
   }
@@ -154,6 +182,7 @@ class ConversationRuntime {
   }
 
   switchTo(imageId: string | null, client: RemoteClient | null) {
+    this.cancelStopWait();
     if (this.shownImageId !== null) {
       conversationCache.save(this.shownImageId, this.state);
       this.loadedImageId = null;
@@ -258,6 +287,7 @@ class ConversationRuntime {
   async interrupt(client: RemoteClient, imageId: string) {
     this.cancelWatchdog();
     this.dispatch({ type: "USER_CONVERSATION_STATUS", status: "interrupted" });
+    this.awaitStop();
     try {
       await ask(client, "agent_interrupt_request", { imageId });
     } catch (error) {
@@ -296,6 +326,7 @@ class ConversationRuntime {
     on("conversation_responding", status("responding", "streaming"));
     on("conversation_end", () => {
       this.cancelWatchdog();
+      this.cancelStopWait();
       this.dispatch({ type: "ASSISTANT_CONVERSATION_FINISH" });
       this.dispatch({ type: "AGENT_STATUS", status: "idle" });
       onStatusChange?.("idle");
@@ -327,6 +358,7 @@ class ConversationRuntime {
     on("error_occurred", (data) => {
       const error = data as unknown as ConversationError;
       this.cancelWatchdog();
+      this.cancelStopWait();
       this.dispatch({ type: "ASSISTANT_CONVERSATION_FINISH" });
       this.dispatch({ type: "ERROR_ADD", error });
       this.dispatch({ type: "AGENT_STATUS", status: "error" });
@@ -359,6 +391,7 @@ export function useAgent(
     runtime.mounted = true;
     return () => {
       runtime.mounted = false;
+      runtime.cancelStopWait();
       if (runtime.shownImageId === null) return;
       conversationCache.save(runtime.shownImageId, runtime.state);
       log.debug("Saved state on unmount", { imageId: runtime.shownImageId });

@@ -2,11 +2,13 @@
 // layout; the immersive pane beside the drafts in the canvas layout. The dock keeps its place in
 // both, so its plugins keep their state across a layout switch.
 import { useCallback, useEffect, useState } from "react";
+import { useLocation } from "react-router";
 
 import { useImageGenerationStore } from "../../images/image-generation-store";
 import { DockHost } from "../../notes/dock/dock-host";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
 import type { RoleListMode } from "../../roles/agent-role-switch";
+import { asksForRoleManagement } from "../../roles/role-management-route";
 import { useMainContext, type PendingImageForAI } from "../../shell/main-context";
 import { ConversationList } from "../conversation-list";
 import { MentionConfirmDialog } from "../mention-confirm-dialog";
@@ -20,6 +22,11 @@ import { useMentionHandOver } from "./use-mention-hand-over";
 export function ChatPage() {
   const { veyra, setPendingImageForAI } = useMainContext();
   const layoutMode = useWorkspaceLayoutStore((state) => state.layoutMode);
+  // Role management is a tab of the panel layout's conversation list.
+  const rolesAsked = asksForRoleManagement(useLocation().state);
+  useEffect(() => {
+    if (rolesAsked) useWorkspaceLayoutStore.getState().setLayoutMode("panel");
+  }, [rolesAsked]);
   const onSendToAI = useCallback((image: PendingImageForAI) => setPendingImageForAI(image), [setPendingImageForAI]);
 
   // The gallery badge and the media picker read the account's image tasks.
@@ -29,17 +36,17 @@ export function ChatPage() {
 
   return (
     <div className="flex h-full min-h-0 w-full overflow-hidden">
-      {layoutMode === "canvas" ? <CanvasPane /> : <PanelColumns />}
+      {layoutMode === "canvas" ? <CanvasPane /> : <PanelColumns initialListView={rolesAsked ? "roles" : "agents"} />}
       <DockHost veyra={veyra} onSendToAI={onSendToAI} />
     </div>
   );
 }
 
-function PanelColumns() {
+function PanelColumns({ initialListView }: { initialListView: RoleListMode }) {
   const { images, agents, agentsMap, backgroundAgents, currentImageId } = useMainContext();
   const actions = useConversationActions();
   const handOver = useMentionHandOver();
-  const [listViewMode, setListViewMode] = useState<RoleListMode>("agents");
+  const [listViewMode, setListViewMode] = useState<RoleListMode>(initialListView);
 
   const enterImmersive = useCallback(() => {
     const store = useWorkspaceLayoutStore.getState();

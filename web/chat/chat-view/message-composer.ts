@@ -6,7 +6,7 @@ import type { ContentPart, MessageContent } from "../../agent-client/types";
 import { createTagLogger } from "../../lib/tag-logger";
 import type { ImageAttachmentNotice } from "../input-pane/types";
 import type { MediaPickMeta } from "../media-picker/media-picker";
-import { buildImageMessage, readImageListUrls, type ImageListItem } from "../message-markers";
+import { buildImageMessage, readImageListUrls, removeUserAssets, type ImageListItem } from "../message-markers";
 import { buildHotNotePrompt } from "./hot-note-prompt";
 import { buildMultiNotePrompt } from "./multi-note-prompt";
 import { expandNoteToken, type NoteLookups } from "./note-expansion";
@@ -83,7 +83,7 @@ const HIDDEN_MARKER = /<!--[^>]*-->/g;
 // A conversation is named after its first message as the user wrote it, without hidden markers.
 export function conversationName(content: MessageContent): string {
   const text = typeof content === "string" ? content : (content.find((part) => part.type === "text")?.text ?? "");
-  return firstCharacters(text.replace(HIDDEN_MARKER, "").trim(), NAME_LENGTH);
+  return firstCharacters(removeUserAssets(text).replace(HIDDEN_MARKER, "").trim(), NAME_LENGTH);
 }
 
 const fileNameOf = (path: string) => path.split(/[/\\]/).pop() || path;

@@ -8,6 +8,7 @@ import { MyAccountsDialog } from "../../account/panel/my-accounts-dialog";
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
 import { NoteDetailModal } from "../../notes/benchmarks/note-detail-modal";
 import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
+import { useOpenRoleManagement } from "../../roles/role-management-route";
 import { Spinner } from "../../ui/spinner";
 import { useDashboardOutlet } from "../dashboard-outlet";
 import { AccountSection, NoAccounts } from "./account-section";
@@ -25,6 +26,7 @@ export function MyNotesTab() {
   const { agents, onSendToAgent } = useDashboardOutlet();
   const data = useMyNotesData();
   const navigate = useNavigate();
+  const openRoleManagement = useOpenRoleManagement();
   const [detail, setDetail] = useState<TrendingItem | null>(null);
   const [sending, setSending] = useState<TrendingItem | null>(null);
   const [managing, setManaging] = useState(false);
@@ -110,7 +112,7 @@ export function MyNotesTab() {
         isOpen={sending !== null}
         agents={agents}
         onClose={() => setSending(null)}
-        onManageRoles={() => navigate("/roles")}
+        onManageRoles={openRoleManagement}
         onSelect={(roleId) => {
           if (sending) onSendToAgent?.(sending, roleId);
           setSending(null);

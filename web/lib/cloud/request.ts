@@ -117,7 +117,7 @@ cloudClient.interceptors.response.use(
       expireSession();
       return Promise.reject(SESSION_EXPIRED_TEXT);
     }
-    if (code === 500 || code === 601) return Promise.reject(new Error(body?.message || UNKNOWN_SERVER_ERROR));
+    if (code === 500 || code === 601) return Promise.reject(new Error(body?.message || body?.msg || UNKNOWN_SERVER_ERROR));
     if (code !== 200) return Promise.reject("error");
     return body;
   },

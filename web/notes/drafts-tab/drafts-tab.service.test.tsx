@@ -9,6 +9,7 @@ import { USER_ASSETS_EXPLAINER } from "../../chat/inject-common-context";
 import { attachDialogHost } from "../../lib/dialogs";
 import { makePng, useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { testAgentRole } from "../../roles/test-support/agent-role";
+import { asksForRoleManagement } from "../../roles/role-management-route";
 import type { AgentRole } from "../../roles/types";
 import { MainContextProvider, type MainContextValue } from "../../shell/main-context";
 import { DraftsTab } from "./drafts-tab";
@@ -50,7 +51,8 @@ afterEach(() => {
 
 function Where() {
   const location = useLocation();
-  return <output data-testid="where">{`${useNavigationType()} ${location.pathname}${location.search}`}</output>;
+  const roles = asksForRoleManagement(location.state) ? " (角色管理)" : "";
+  return <output data-testid="where">{`${useNavigationType()} ${location.pathname}${location.search}${roles}`}</output>;
 }
 
 function show(path = "/create/drafts", agents: AgentRole[] = []) {
@@ -61,6 +63,7 @@ function show(path = "/create/drafts", agents: AgentRole[] = []) {
         <Routes>
           <Route path="/create/drafts" element={<DraftsTab />} />
           <Route path="/chat" element={<p>chat</p>} />
+          <Route path="/create/chat" element={<p>chat</p>} />
         </Routes>
         <Where />
       </MemoryRouter>
@@ -241,6 +244,13 @@ describe("AI润色发布", () => {
     expect(Number(config.name!.slice(2))).toBeGreaterThanOrEqual(before);
     expect(context.setPendingMessage).toHaveBeenCalledWith("查看并润色id为1的小红书草稿箱然后发布");
     expect(context.setCurrentImageId).toHaveBeenCalledWith("img-9");
+  });
+
+  it("管理角色 opens role management in the chat", async () => {
+    fireEvent.click((await choosePublish([WRITER])).getByRole("button", { name: "AI润色发布" }));
+    fireEvent.click(await screen.findByRole("button", { name: "管理角色" }));
+    await waitFor(() => expect(where()).toBe("PUSH /create/chat (角色管理)"));
+    expect(screen.queryByRole("dialog", { name: "选择智能体" })).toBeNull();
   });
 
   it("a session that cannot be made is logged and told, and the tab stays", async () => {

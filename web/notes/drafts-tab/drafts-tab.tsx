@@ -10,6 +10,7 @@ import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import type { ContentPreview, Draft } from "../../lib/xiaohongshu-api";
 import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
+import { useOpenRoleManagement } from "../../roles/role-management-route";
 import type { RoleId } from "../../roles/types";
 import { useMainContext } from "../../shell/main-context";
 import { Button } from "../../ui/button";
@@ -50,6 +51,7 @@ export function DraftsTab() {
   const { drafts, loading, loaded, error, reload, remove } = useDraftList(data);
   const { agents, createImage, setPendingMessage, setCurrentImageId } = useMainContext();
   const navigate = useNavigate();
+  const openRoleManagement = useOpenRoleManagement();
   const [searchParams, setSearchParams] = useSearchParams();
 
   const [editor, setEditor] = useState<EditorOpening | null>(null);
@@ -242,7 +244,7 @@ export function DraftsTab() {
           agents={agents}
           onClose={() => setPolishFor(null)}
           onSelect={(roleId) => void polishWith(polishFor, roleId)}
-          onManageRoles={() => navigate("/roles")}
+          onManageRoles={openRoleManagement}
         />
       )}
     </div>

@@ -16,6 +16,7 @@ import type { SinkOutcome } from "../../notes/benchmark-sinking/sink-benchmarks"
 import { startDraftAnalysis } from "../../notes/benchmark-sinking/start-draft-analysis";
 import { NoteDetailModal } from "../../notes/benchmarks/note-detail-modal";
 import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
+import { useOpenRoleManagement } from "../../roles/role-management-route";
 import type { RoleId } from "../../roles/types";
 import { useMainContext } from "../../shell/main-context";
 import { Button } from "../../ui/button";
@@ -78,6 +79,7 @@ const deleteQuestion = (note: TrendingItem) => confirmDialog(`从爆款库移除
 export function LibraryPage() {
   const { agents, createImage, setCurrentImageId, setPendingNoteRef } = useMainContext();
   const navigate = useNavigate();
+  const openRoleManagement = useOpenRoleManagement();
   const later = usePageTimers();
   const library = useLibrary();
   const { notes, reload, drop } = library;
@@ -113,12 +115,13 @@ export function LibraryPage() {
   const rows = useMemo(() => pageOf(visible, shownPage, ROWS_PER_PAGE), [visible, shownPage]);
   const selectedNotes = useMemo(() => notes.filter((note) => selected.has(note.id)), [notes, selected]);
   const tags = useMemo(() => sharedTags(selectedNotes), [selectedNotes]);
-  const allSelected = visible.length > 0 && visible.every((note) => selected.has(note.id));
-  // The header box selects or clears the rows the filter shows; a choice made under another filter stays.
+  const allSelected = rows.length > 0 && rows.every((note) => selected.has(note.id));
+  // The header box selects or clears the rows of the page shown; a choice made on another page or
+  // under another filter stays.
   const toggleAllVisible = () =>
     setSelected((now) => {
       const next = new Set(now);
-      for (const note of visible) {
+      for (const note of rows) {
         if (allSelected) next.delete(note.id);
         else next.add(note.id);
       }
@@ -431,7 +434,7 @@ export function LibraryPage() {
           }}
         />
       )}
-      <AgentPickerDialog isOpen={handOff !== null} agents={agents} onClose={() => setHandOff(null)} onSelect={chooseAgent} onManageRoles={() => navigate("/roles")} />
+      <AgentPickerDialog isOpen={handOff !== null} agents={agents} onClose={() => setHandOff(null)} onSelect={chooseAgent} onManageRoles={openRoleManagement} />
       <AddBenchmarkToDraftDialog
         isOpen={draftDialog !== null}
         items={draftDialog?.items ?? NO_ITEMS}

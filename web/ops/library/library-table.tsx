@@ -210,7 +210,7 @@ export function LibraryTable({ rows, live, selected, enriching, highlightedNoteI
       <thead className="sticky top-0 z-10 bg-card text-left text-xs text-muted-foreground shadow-[0_1px_0_var(--color-border)]">
         <tr>
           <th className="w-10 px-3 py-2 font-normal">
-            <input type="checkbox" aria-label="全选当前筛选" checked={allSelected} onChange={onToggleAll} disabled={rows.length === 0} className="size-4 cursor-pointer accent-primary" />
+            <input type="checkbox" aria-label="全选本页" checked={allSelected} onChange={onToggleAll} disabled={rows.length === 0} className="size-4 cursor-pointer accent-primary" />
           </th>
           {HEAD.map(([label, look]) => (
             <th key={label} scope="col" className={look}>

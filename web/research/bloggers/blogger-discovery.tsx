@@ -10,7 +10,7 @@ import type { KeywordBlogger } from "../../lib/xiaohongshu-api";
 import { Button } from "../../ui/button";
 import { EmptyState } from "../../ui/empty-state";
 import { ScrollArea } from "../../ui/scroll-area";
-import { peekStoredSeeds } from "../keywords/search-seeds";
+import { normalizeSeeds, peekStoredSeeds } from "../keywords/search-seeds";
 import { BloggerCard } from "./blogger-card";
 import { BloggerDetailDrawer } from "./blogger-detail-drawer";
 import { useBloggerResearchStore } from "./blogger-research-store";
@@ -27,12 +27,14 @@ function useAutoStart() {
   const done = useRef(false);
   useEffect(() => {
     if (done.current) return;
-    const state = location.state as { autoStart?: unknown } | null;
+    const state = location.state as { autoStart?: unknown; keywords?: unknown } | null;
     if (!state?.autoStart) return;
     done.current = true;
     const research = useBloggerResearchStore.getState();
     if (research.isRunning) return;
-    const seeds = peekStoredSeeds().slice(0, 3);
+    // The keywords keyword research hands over, else the seeds onboarding left.
+    const handed = normalizeSeeds(state.keywords);
+    const seeds = handed.length > 0 ? handed : peekStoredSeeds().slice(0, 3);
     if (seeds.length === 0) return;
     navigate(location.pathname, { replace: true, state: null });
     void research.runForKeywords(seeds);

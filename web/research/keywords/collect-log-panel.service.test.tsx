@@ -6,9 +6,14 @@ import { getCollectLogsUrl } from "../../lib/xiaohongshu-api";
 import { FetchEventSource } from "../../lib/xiaohongshu-api/test-support/event-source";
 import { eventually, useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { CollectLogPanel, type CollectLogPanelProps } from "./collect-log-panel";
+import { useKeywordSuggestStore } from "./keyword-suggest-store";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
-vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
+vi.mock("../../lib/build-env", async (importOriginal) => {
+  const { buildEnv } = await importOriginal<typeof import("../../lib/build-env")>();
+  const target = await import("../../lib/xiaohongshu-api/test-support/service-target");
+  return { buildEnv: { ...buildEnv, get localServiceUrl() { return target.buildEnv.localServiceUrl; } } };
+});
 
 const service = useFakeService();
 beforeAll(() => vi.stubGlobal("EventSource", FetchEventSource));
@@ -52,6 +57,26 @@ describe("CollectLogPanel", () => {
     expect([screen.getByTestId("collect-log-new-per-step").textContent, screen.getByTestId("collect-log-duplicate-rate").textContent]).toEqual(["2.0", "33%"]);
     expect(within(screen.getByTestId("collect-log-high-freq")).getByText("装备")).toBeTruthy();
   });
+
+  it("shows the stage line a collection sent before the panel listened", async () => {
+    // Slow levels: the collection is still running when the panel comes.
+    service.control.switches({ stepMs: 200 });
+    const collecting = useKeywordSuggestStore.getState().startCollect("露营");
+    await eventually(() => useKeywordSuggestStore.getState().phase === "collecting", "the collection started");
+    await open(1);
+    // The service has taken the request and sent its first stage line by the time it logs it.
+    for (let i = 0; i < 200 && (await service.control.requests({ method: "POST", path: "/v1/suggestions/collect-full" })).length === 0; i++) await new Promise((resolve) => setTimeout(resolve, 10));
+
+    const { onPhaseChange } = panel();
+    await eventually(() => screen.getByTestId("collect-log-stage").textContent === "正在深度挖掘", "the early stage drawn");
+    expect(onPhaseChange.mock.calls).toEqual([["深度挖掘"]]);
+    expect(service.control.streams()["suggestion-logs"]).toBe(1);
+
+    await useKeywordSuggestStore.getState().stopCollect();
+    await collecting;
+    act(() => cleanup());
+    await open(0);
+  }, 20_000);
 
   it("holds one stream while active and closes it when inactive or gone", async () => {
     const { view } = panel();

@@ -1,10 +1,11 @@
 // The live view of a running suggestion collection: it follows the service's log stream while
-// active and shows the stage, the words found so far, the latest finds and the most frequent words.
+// active (from its first line, kept by the shared stream when the collection began earlier) and shows the stage, the words found so far, the latest finds and the most frequent words.
 import { Radar } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 
 import { cn } from "../../ui/cn";
 import { CollectLog, type CollectStage, type FrequentWord, STAGE_CAPTIONS } from "./collect-log";
+import { collectLogStream } from "./collect-log-stream";
 import { useAnimatedNumber } from "./use-animated-number";
 
 export interface CollectLogPanelProps {
@@ -60,18 +61,19 @@ export function CollectLogPanel({ logsUrl, active, keyword, className, ...callba
       pending.words = pending.total = pending.highFreq = false;
     };
 
-    const source = new EventSource(logsUrl);
-    source.onmessage = (event: MessageEvent<string>) => {
-      const change = log.apply(event.data);
+    const release = collectLogStream.acquire(logsUrl);
+    const stopListening = collectLogStream.listen((data) => {
+      const change = log.apply(data);
       if (change === null) return;
       if (change.stage !== undefined) latest.current.onPhaseChange?.(change.stage);
       pending.words ||= change.words;
       pending.total ||= change.total !== undefined;
       pending.highFreq ||= change.highFreq;
       timer ??= setTimeout(flush, FLUSH_MS);
-    };
+    });
     return () => {
-      source.close();
+      stopListening();
+      release();
       if (timer !== null) {
         clearTimeout(timer);
         flush();

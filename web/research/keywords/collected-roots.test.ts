@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import type { CollectedRoot } from "../../lib/xiaohongshu-api";
-import { labelRoots, mergeCollectedRoots, mergedLabel, newestRoots, pickMergeRoots, relativeTime, rootSummary } from "./collected-roots";
+import { discoveryKeywords, labelRoots, mergeCollectedRoots, mergedLabel, newestRoots, pickMergeRoots, relativeTime, rootSummary } from "./collected-roots";
 
 const root = (root_keyword: string, last_collected_at: string, count = 10, max_level = 1): CollectedRoot => ({ root_keyword, last_collected_at, count, max_level });
 
@@ -42,6 +42,17 @@ describe("labels", () => {
   ])("%o is stored as %s", (roots, label) => {
     expect(mergedLabel(roots)).toBe(label);
     expect(labelRoots(label)).toEqual(roots);
+  });
+
+  it.each<[string | null, string[], string[]]>([
+    ["c + b + a", ["a", "b", "c"], ["a", "b", "c"]],
+    ["c + b + a", [], ["c", "b", "a"]],
+    ["c + b + a", ["b", "x"], ["b", "c", "a"]],
+    ["露营", ["露营", "徒步"], ["露营"]],
+    ["露营", [], ["露营"]],
+    [null, ["露营"], []],
+  ])("discovery for %s with seeds %o takes %o", (label, seeds, keywords) => {
+    expect(discoveryKeywords(label, seeds)).toEqual(keywords);
   });
 
   it.each([

@@ -47,6 +47,18 @@ export function labelRoots(label: string): string[] {
   return parts.length > 1 && parts.every((part) => part !== "") ? parts : [label];
 }
 
+/**
+ * The keywords blogger discovery takes for a shown root or label, each on its own: the roots of a
+ * merged label, never the label. Seeds of the current batch come first in the order they were
+ * given, the other roots after them in the label's order.
+ */
+export function discoveryKeywords(label: string | null, seedOrder: readonly string[] = []): string[] {
+  if (!label) return [];
+  const roots = labelRoots(label);
+  const seeded = seedOrder.filter((seed) => roots.includes(seed));
+  return [...seeded, ...roots.filter((root) => !seeded.includes(root))];
+}
+
 /** "{count} 词", and " · {level}层" when the collection went deeper than one level. */
 export function rootSummary(row: Pick<CollectedRoot, "count" | "max_level">): string {
   return `${row.count} 词${row.max_level > 1 ? ` · ${row.max_level}层` : ""}`;

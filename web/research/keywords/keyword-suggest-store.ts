@@ -9,6 +9,7 @@ import { HAS_DATA_KEY, writeStored } from "../../lib/stored-value";
 import {
   type CollectedRoot,
   collectSuggestionsFull,
+  getCollectLogsUrl,
   deleteKeywordAnalysis,
   deleteSuggestions,
   getCollectedKeywords,
@@ -21,6 +22,7 @@ import {
   saveKeywordAnalysis,
   stopSuggestionCollect,
 } from "../../lib/xiaohongshu-api";
+import { collectLogStream } from "./collect-log-stream";
 import { labelRoots, mergedLabel, pickMergeRoots, MERGE_ROOT_COUNT } from "./collected-roots";
 import { type KeywordAnalysis, normalizeKeywordAnalysis, presentSections } from "./keyword-analysis";
 import { analyzeKeywordDemand, buildMerchantContext, collectTopNotes, toDemandSuggestions } from "./keyword-demand-api";
@@ -59,6 +61,8 @@ export interface KeywordSuggestState {
   reportRevealCount: number;
   reportList: KeywordAnalysisRow[];
   pendingSeeds: string[];
+  /** The seeds of the last batch, in the order given; blogger discovery takes them in this order. */
+  seedOrder: string[];
   _actionRunning: boolean;
   /** A collection the service was already running when the page came up, not one of ours. */
   recoveredCollection: boolean;
@@ -257,6 +261,7 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
     reportRevealCount: REVEAL_ALL,
     reportList: [],
     pendingSeeds: [],
+    seedOrder: [],
     _actionRunning: false,
     recoveredCollection: false,
 
@@ -283,8 +288,11 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
         reportRevealCount: REVEAL_ALL,
       });
       const { alphabetMode, maxLevel, maxPerLevel } = get();
+      // Listening before the service starts: its first stage line comes at once.
+      const releaseLog = collectLogStream.acquire(getCollectLogsUrl());
       try {
-        const answer = await collectSuggestionsFull(keyword, { alphabetMode, maxLevel, maxPerLevel });
+        await collectLogStream.ready();
+        const answer = await collectSuggestionsFull(keyword, { alphabetMode, maxLevel, maxPerLevel }).finally(releaseLog);
         // A refused collection found nothing: its rows are those of an earlier run.
         if (!answer.success) throw new Error(answer.message || "采集失败");
         set({ highFreqWords: Array.isArray(answer.data.high_freq) ? answer.data.high_freq : [], streamTotal: Number(answer.data.total) || 0 });
@@ -331,7 +339,7 @@ export const useKeywordSuggestStore = create<KeywordSuggestState>()((set, get) =
       }
       const [first, ...rest] = fresh;
       if (first === undefined) return;
-      set({ pendingSeeds: rest });
+      set({ pendingSeeds: rest, seedOrder: keywords.map((keyword) => keyword.trim()).filter((keyword) => keyword !== "") });
       await get().startCollect(first);
     },
 

@@ -16,7 +16,7 @@ import { BloggerPipelineBanner } from "../bloggers/blogger-pipeline-banner";
 import { selectBloggerCountFor, useBloggerResearchStore } from "../bloggers/blogger-research-store";
 import { AnalyzingView } from "./analyzing-view";
 import { CollectLogPanel } from "./collect-log-panel";
-import { labelRoots, mergeCollectedRoots, newestRoots } from "./collected-roots";
+import { discoveryKeywords, labelRoots, mergeCollectedRoots, newestRoots } from "./collected-roots";
 import { entriesOf } from "./keyword-analysis";
 import { KeywordSearchBox } from "./keyword-search-box";
 import { KeywordSideList } from "./keyword-side-list";
@@ -65,9 +65,14 @@ export function KeywordSuggestTab() {
   const [syncing, setSyncing] = useState(false);
   const [sinking, setSinking] = useState(false);
 
+  // Blogger discovery takes the shown root's keywords one by one, never a merged label as one.
+  const seedOrder = useKeywordSuggestStore((state) => state.seedOrder);
+  const discovery = useMemo(() => discoveryKeywords(activeRoot, seedOrder), [activeRoot, seedOrder]);
   const bloggerRunning = useBloggerResearchStore((state) => state.isRunning);
-  const bloggerCount = useBloggerResearchStore(selectBloggerCountFor(activeRoot));
-  const runForKeyword = useBloggerResearchStore((state) => state.runForKeyword);
+  const bloggerCount = useBloggerResearchStore(
+    (state) => discovery.reduce((sum, keyword) => sum + selectBloggerCountFor(keyword)(state), 0),
+  );
+  const runForKeywords = useBloggerResearchStore((state) => state.runForKeywords);
 
   // Mount: what was collected and stored, a collection the service runs already, and the seeds
   // onboarding left (taken once, only while nothing was started yet).
@@ -90,14 +95,14 @@ export function KeywordSuggestTab() {
   useEffect(() => {
     const before = lastPhase.current;
     lastPhase.current = phase;
-    if (phase === "analyzing" && before !== "analyzing" && activeRoot && !useBloggerResearchStore.getState().isRunning) {
-      void runForKeyword(activeRoot);
+    if (phase === "analyzing" && before !== "analyzing" && discovery.length > 0 && !useBloggerResearchStore.getState().isRunning) {
+      void runForKeywords(discovery);
     }
     if (phase === "done" && before !== "done") {
       const newest = newestRoots(useKeywordSuggestStore.getState().collectedKeywords);
       if (newest.length > 0) setChecked(newest);
     }
-  }, [phase, activeRoot, runForKeyword]);
+  }, [phase, discovery, runForKeywords]);
 
   const roots = useMemo(() => mergeCollectedRoots(store.collectedKeywords), [store.collectedKeywords]);
   const collecting = phase === "collecting";
@@ -286,7 +291,9 @@ export function KeywordSuggestTab() {
                 </section>
               )}
 
-              <BloggerPipelineBanner keyword={activeRoot} />
+              {discovery.map((keyword) => (
+                <BloggerPipelineBanner key={keyword} keyword={keyword} />
+              ))}
 
               {report && (
                 <ReportPanel
@@ -314,7 +321,7 @@ export function KeywordSuggestTab() {
                       对标博主已完成，点击查看结果
                     </Button>
                   ) : (
-                    <Button onClick={() => goOn("/research/bloggers", { autoStart: true })}>
+                    <Button onClick={() => goOn("/research/bloggers", { autoStart: true, keywords: discovery })}>
                       <Users aria-hidden />
                       需求分析完成，下一步寻找对标博主
                     </Button>

@@ -31,8 +31,17 @@ export interface TrackReportViewProps {
   onChooseTrack: () => void;
 }
 
-const priorityBadge = cva("inline-flex size-6 shrink-0 items-center justify-center rounded text-xs font-bold text-white", {
-  variants: { priority: { S: "bg-danger", A: "bg-warning", B: "bg-info", other: "bg-muted-foreground" } },
+// S, A and B are squares in their colours; any other value the analysis sent reads in full on a
+// wider neutral badge.
+const priorityBadge = cva("inline-flex h-6 shrink-0 items-center justify-center rounded text-xs font-bold", {
+  variants: {
+    priority: {
+      S: "w-6 bg-danger text-white",
+      A: "w-6 bg-warning text-white",
+      B: "w-6 bg-info text-white",
+      other: "min-w-6 whitespace-nowrap bg-muted px-1.5 text-muted-foreground",
+    },
+  },
 });
 
 const priorityOf = (priority: unknown) => (priority === "S" || priority === "A" || priority === "B" ? priority : "other");

@@ -126,7 +126,7 @@ export function BloggerDetail() {
             {notes.length === 0 ? (
               <div className="flex flex-col items-center gap-2 rounded-xl border border-dashed bg-card py-10 text-center">
                 <p className="text-sm font-medium">暂无笔记数据</p>
-                <p className="text-xs text-muted-foreground">该博主还未采集笔记详情，点击右上角「刷新数据」从小红书获取最新笔记</p>
+                <p className="text-xs text-muted-foreground">该博主还未采集笔记详情，点击右上角「更新列表」从小红书获取最新笔记</p>
                 <Button size="sm" disabled={busy !== null} onClick={() => void refresh("fast")}>
                   采集笔记数据
                 </Button>

@@ -211,7 +211,7 @@ describe("the analysis sample", () => {
     ["3 enriched of 40 asks first", [...enriched(3), ...bare(37)], "few"],
     ["4 enriched still asks", enriched(4), "few"],
     ["5 enriched go at once", enriched(5), "ready"],
-    ["none enriched cannot start", bare(10), "none"],
+    ["none enriched asks first too", bare(10), "few"],
     ["shares alone count as enriched", [note("s", { shares: 1 }), ...enriched(4)], "ready"],
   ] as const)("%s", (_case, notes, expected) => {
     expect(sampleVerdict(notes)).toBe(expected);

@@ -290,9 +290,8 @@ export function analysisSample(enriched: readonly DetailNote[]): { notes: Detail
   };
 }
 
-/** Whether an analysis can start at once, needs asking first (few enriched notes), or cannot start. */
-export function sampleVerdict(notes: readonly DetailNote[]): "ready" | "few" | "none" {
-  const enriched = notes.filter(isEnriched).length;
-  if (enriched === 0) return "none";
-  return enriched < MIN_SAMPLE ? "few" : "ready";
+/** Whether an analysis can start at once or needs asking first: with few enriched notes (none
+ * included) the user is offered to enrich them. */
+export function sampleVerdict(notes: readonly DetailNote[]): "ready" | "few" {
+  return notes.filter(isEnriched).length < MIN_SAMPLE ? "few" : "ready";
 }

@@ -102,3 +102,29 @@ describe("an answer without a readable profile", () => {
     unmount();
   }, 15_000);
 });
+
+describe("a blogger without one enriched note", () => {
+  const bare = (profiles: unknown[]) => ({
+    bloggers: [{ ...FIXTURE.bloggers[0], notes: FIXTURE.bloggers[0]!.notes.map((note) => ({ ...note, collect_count: 0, comment_count: 0 })) }],
+    blogger_profiles: profiles,
+  });
+
+  it.each([
+    ["with a profile", FIXTURE.blogger_profiles, "重新分析"],
+    ["without one", [], "生成 AI 画像"],
+  ])("%s is offered to enrich first, and then told which button to press", async (_case, profiles, button) => {
+    await dataService.control.reset(bare(profiles));
+    const view = renderHook(() => useBloggerDetail(USER));
+    await waitFor(() => expect(view.result.current.data.status).toBe("ready"));
+
+    act(() => view.result.current.analyze());
+    expect(view.result.current.sampleQuestion).toEqual({ enriched: 0, all: 5 });
+    expect(toasts()).toEqual([]);
+
+    await act(() => view.result.current.answerSample("enrich"));
+    expect(await dataService.control.requests({ method: "POST", path: "/v1/user/profile/feeds/enrich" })).toHaveLength(1);
+    await waitFor(() => expect(toasts()).toContain(`info: 数据已补全,请再次点击「${button}」。`));
+    expect(cloud().requests.filter((request) => request.path === ANALYZE)).toEqual([]);
+    view.unmount();
+  }, 15_000);
+});

@@ -312,12 +312,7 @@ export function useBloggerDetail(userId: string) {
   const analyze = useCallback(() => {
     const { notes } = latest.current;
     if (notes.length === 0) return;
-    const verdict = sampleVerdict(notes);
-    if (verdict === "none") {
-      toast.error("没有任何笔记的互动数据,无法分析。请先「刷新数据」补全。");
-      return;
-    }
-    if (verdict === "few") {
+    if (sampleVerdict(notes) === "few") {
       setSampleQuestion({ enriched: notes.filter(isEnriched).length, all: notes.length });
       return;
     }
@@ -330,7 +325,9 @@ export function useBloggerDetail(userId: string) {
     if (choice === "enrich") {
       const token = begin();
       const submitted = await enrich(latest.current.notes.length);
-      if (submitted && isCurrent(token)) toast.info("数据已补全,请再次点击「生成画像」。");
+      // Named as the profile block shows it: "生成 AI 画像" until there is a profile.
+      const button = latest.current.profile ? "重新分析" : "生成 AI 画像";
+      if (submitted && isCurrent(token)) toast.info(`数据已补全,请再次点击「${button}」。`);
     }
   }, [begin, enrich, isCurrent, runAnalysis]);
 

@@ -1,7 +1,8 @@
-// Test-only EventSource over fetch streaming: jsdom and node 20 have none. It reads `data:` lines,
-// hands a message event to `onmessage` at each blank line, and ends the request on `close`.
-// Reconnection is left out; the tests close their streams themselves.
-export class FetchEventSource {
+// Test-only EventSource over fetch streaming: jsdom and node 20 have none. It reports "open" once
+// the stream answers, reads `data:` lines, hands a message event to `onmessage` at each blank
+// line, and ends the request on `close`. Reconnection is left out; the tests close their streams
+// themselves.
+export class FetchEventSource extends EventTarget {
   static readonly CONNECTING = 0;
   static readonly OPEN = 1;
   static readonly CLOSED = 2;
@@ -13,6 +14,7 @@ export class FetchEventSource {
   private readonly controller = new AbortController();
 
   constructor(url: string | URL) {
+    super();
     this.url = String(url);
     void this.read();
   }
@@ -27,6 +29,7 @@ export class FetchEventSource {
       const response = await fetch(this.url, { headers: { Accept: "text/event-stream" }, signal: this.controller.signal });
       if (!response.ok || !response.body) throw new Error(`stream answered ${response.status}`);
       this.readyState = FetchEventSource.OPEN;
+      this.dispatchEvent(new Event("open"));
       const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
       let pending = "";
       let data: string[] = [];
@@ -48,7 +51,10 @@ export class FetchEventSource {
         }
       }
     } catch {
-      if (this.readyState !== FetchEventSource.CLOSED) this.onerror?.(new Event("error"));
+      if (this.readyState === FetchEventSource.CLOSED) return;
+      const error = new Event("error");
+      this.onerror?.(error);
+      this.dispatchEvent(error);
     }
   }
 }
