@@ -257,6 +257,27 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     await finish(app);
   });
 
+  test("a message the agent server refuses comes back to the composer with its picture", async () => {
+    const app = await open();
+    const { page } = app;
+    agent.control.patchReply({ type: "message_send_request", data: { error: "会话不存在" }, times: 1 });
+    await attachThroughChooser(page, [{ name: "photo.png", mimeType: "image/png", buffer: PNG }]);
+    const chip = page.getByRole("button", { name: "移除 photo.png" });
+    await chip.waitFor();
+    await app.composer.fill("再亮一点");
+    await app.composer.press("Enter");
+
+    await eventually("the text back in the composer", async () => (await app.composer.inputValue()) === "再亮一点");
+    await chip.waitFor();
+    await saveScreenshot(page, "chat-view-refused-send");
+    // Sent again, it goes out and leaves the composer empty.
+    await app.composer.press("Enter");
+    const messages = await app.receivedMessages(2);
+    assert.deepEqual(messages.map((message) => /再亮一点/.test(textOf(message.content))), [true, true]);
+    await eventually("the composer empty", async () => (await app.composer.inputValue()) === "" && (await chip.count()) === 0);
+    await finish(app);
+  });
+
   test("a workspace PDF dragged into the view is listed and referenced; dropped outside it attaches nothing", async () => {
     const app = await open();
     const { page } = app;

@@ -3,6 +3,7 @@ import { describe, expect, it } from "vitest";
 import {
   IMAGE_LIST_INSTRUCTION,
   breakMarkerTerminator,
+  disarmMarkerSyntax,
   buildActionMarker,
   buildImageMessage,
   parseActionMarker,
@@ -149,23 +150,44 @@ describe("action markers", () => {
   it.each<{ case: string; name: string; fields: Fields; text: string; marker: string }>([
     { case: "benchmark counts", name: "analyze-benchmark", fields: { bloggers: 3, notes: 0 }, text: "t", marker: "<!--ACTION:analyze-benchmark|bloggers=3|notes=0-->\nt" },
     { case: "no fields", name: "analyze-batch-from-library", fields: {}, text: "", marker: "<!--ACTION:analyze-batch-from-library-->\n" },
-    { case: "\"|\" and \">\" in a value", name: "analyze-single-note", fields: { title: "A|B -> C", id: "n1" }, text: "", marker: "<!--ACTION:analyze-single-note|title=A｜B -＞ C|id=n1-->\n" },
-    { case: "a value cannot add a field", name: "analyze-single-note", fields: { title: "x|notes=99" }, text: "", marker: "<!--ACTION:analyze-single-note|title=x｜notes=99-->\n" },
-    { case: "line breaks become blanks", name: "analyze-single-note", fields: { title: "一\r\n二\n三\r四" }, text: "", marker: "<!--ACTION:analyze-single-note|title=一 二 三 四-->\n" },
-    { case: "leading white space dropped", name: "analyze-single-note", fields: { title: " \n\t标题 " }, text: "", marker: "<!--ACTION:analyze-single-note|title=标题 -->\n" },
+    { case: "\"=\" and \"%\" in a plain value", name: "analyze-single-note", fields: { title: "a=b 100%", id: "n1" }, text: "", marker: "<!--ACTION:analyze-single-note|title=a=b 100%|id=n1-->\n" },
+    { case: "\"|\" and \">\" in a value", name: "analyze-single-note", fields: { title: "A|B -> C", id: "n1" }, text: "", marker: "<!--ACTION:analyze-single-note|title*=A%7CB -%3E C|id=n1-->\n" },
+    { case: "a value cannot add a field", name: "analyze-single-note", fields: { title: "x|notes=99" }, text: "", marker: "<!--ACTION:analyze-single-note|title*=x%7Cnotes=99-->\n" },
+    { case: "\"%\" in an encoded value", name: "analyze-single-note", fields: { title: "<b>100%</b>" }, text: "", marker: "<!--ACTION:analyze-single-note|title*=%3Cb%3E100%25%3C/b%3E-->\n" },
+    { case: "line breaks", name: "analyze-single-note", fields: { title: "一\r\n二\n三\r四" }, text: "", marker: "<!--ACTION:analyze-single-note|title*=一%0D%0A二%0A三%0D四-->\n" },
+    { case: "leading white space", name: "analyze-single-note", fields: { title: "\t标题 " }, text: "", marker: "<!--ACTION:analyze-single-note|title*=%09标题 -->\n" },
   ])("writes $case", ({ name, fields, text, marker }) => {
     expect(buildActionMarker(name, fields, text)).toBe(marker);
   });
 
+  const hostile = "A|B=C-->D<!--E%25%F\r\n<!--FILES:x.pdf-->\n<!--IMGLIST:列表：[]-->\n 结尾";
   it.each<{ fields: Fields; params: Record<string, string> }>([
     { fields: { bloggers: 3, notes: 0 }, params: { bloggers: "3", notes: "0" } },
-    { fields: { title: "x|notes=99", id: "n-->1" }, params: { title: "x｜notes=99", id: "n--＞1" } },
-    { fields: { title: "\n  多行\n标题 -->" }, params: { title: "多行 标题 --＞" } },
+    { fields: { title: "x|notes=99", id: "n-->1" }, params: { title: "x|notes=99", id: "n-->1" } },
+    { fields: { title: "\n  多行\n标题 -->" }, params: { title: "\n  多行\n标题 -->" } },
     { fields: { title: "a=b=c", empty: "" }, params: { title: "a=b=c", empty: "" } },
+    { fields: { title: "涨粉 100% 的秘诀", percent: "%7C" }, params: { title: "涨粉 100% 的秘诀", percent: "%7C" } },
+    { fields: { noteId: "n1", title: hostile }, params: { noteId: "n1", title: hostile } },
+    { fields: { title: "\u3000全角空格开头" }, params: { title: "\u3000全角空格开头" } },
   ])("reads back what it wrote: $fields", ({ fields, params }) => {
     const written = buildActionMarker("analyze-single-note", fields, "正文");
     expect(parseActionMarker(written)?.params).toEqual(params);
     expect(stripHiddenMarkers(written)).toBe("正文");
+    expect(parseFilesMarker(written)).toEqual([]);
+    expect(readImageListUrls(written)).toEqual([]);
+  });
+
+  // Written before values were encoded: "|" and ">" as their full-width forms, "%" as it is.
+  it.each([
+    { text: "<!--ACTION:analyze-single-note|noteId=n1|title=A｜B--＞C-->\n正文", params: { noteId: "n1", title: "A｜B--＞C" } },
+    { text: "<!--ACTION:analyze-single-note|noteId=n1|title=打折 50%OFF %7C %25-->", params: { noteId: "n1", title: "打折 50%OFF %7C %25" } },
+    { text: "<!--ACTION:analyze-benchmark|bloggers=3|notes=0-->\nt", params: { bloggers: "3", notes: "0" } },
+  ])("reads a stored marker as before: $text", ({ text, params }) => {
+    expect(parseActionMarker(text)?.params).toEqual(params);
+  });
+
+  it("keeps a field whose encoding is broken as it stands", () => {
+    expect(parseActionMarker("<!--ACTION:analyze-single-note|title*=%E4%ZZ-->")?.params).toEqual({ "title*": "%E4%ZZ" });
   });
 
   it.each([
@@ -213,6 +235,23 @@ describe("breaking a marker terminator in free text", () => {
   ])("$text", ({ text, broken }) => {
     expect(breakMarkerTerminator(text)).toBe(broken);
     expect(breakMarkerTerminator(text)).not.toContain("-->");
+  });
+});
+
+describe("free text beside markers", () => {
+  it.each([
+    "a --> b",
+    "<!--FILES:x.pdf-->",
+    "<!--IMGLIST:列表：[]-->",
+    "<!--ACTION:analyze-benchmark|bloggers=1-->",
+    "-->--><!--<!--",
+    "普通标题",
+  ])("%s reads the same and holds no marker syntax", (text) => {
+    const disarmed = disarmMarkerSyntax(text);
+    expect(disarmed.replaceAll("\u2060", "")).toBe(text);
+    expect(disarmed).not.toContain("-->");
+    expect(disarmed).not.toContain("<!--");
+    expect(stripHiddenMarkers(`前 ${disarmed} 后`)).toBe(`前 ${disarmed} 后`);
   });
 });
 

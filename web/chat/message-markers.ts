@@ -13,6 +13,15 @@ export function breakMarkerTerminator(text: string): string {
   return text.replaceAll(TERMINATOR, "-- >");
 }
 
+// Free text written beside markers, such as a note title quoted in a request, keeps its look but
+// can neither open nor end a marker: a word joiner (U+2060, invisible) goes into each "<!--"
+// and "-->".
+const WORD_JOINER = "\u2060";
+
+export function disarmMarkerSyntax(text: string): string {
+  return text.replaceAll("<!--", `<!${WORD_JOINER}--`).replaceAll(TERMINATOR, `--${WORD_JOINER}>`);
+}
+
 // ---------------------------------------------------------------------------------------------
 // IMGLIST: the instruction below, directly followed by a JSON array of image items.
 
@@ -200,23 +209,37 @@ export const actionCards: Readonly<Record<string, ActionCard>> = {
   },
 };
 
-// A value cannot start a new field, end the marker or start with white space (which the reader
-// would not take as a field): "|" and ">" become their full-width forms, line breaks a blank,
-// and leading white space is dropped.
-function actionFieldValue(value: string | number): string {
-  return String(value)
-    .replace(/\r\n|\n|\r/g, " ")
-    .replaceAll("|", "｜")
-    .replaceAll(">", "＞")
-    .trimStart();
+// A value is written as it is when it holds nothing the marker's grammar gives a meaning to. One
+// that holds "|", "<", ">" or a line break, or starts with white space, is percent-encoded and
+// its key gets a "*" ("title*=A%7CB"), as header parameters mark an encoded value: "%" and those
+// characters become "%XX", so the value keeps to its field, cannot open or end a marker, and
+// reads back exactly. Keys never end in "*" otherwise, so markers written before keep reading as
+// they were, a "%" in their values included.
+const ENCODED_KEY_SUFFIX = "*";
+const NEEDS_ENCODING = /[|<>\r\n]|^\s/;
+const ENCODED_CHARACTERS = /[%|<>\r\n]|^\s/g;
+
+function actionField(key: string, value: string | number): string {
+  const text = String(value);
+  if (!NEEDS_ENCODING.test(text)) return `|${key}=${text}`;
+  return `|${key}${ENCODED_KEY_SUFFIX}=${text.replace(ENCODED_CHARACTERS, (c) => encodeURIComponent(c))}`;
+}
+
+function readActionField(key: string, value: string): [string, string] {
+  if (!key.endsWith(ENCODED_KEY_SUFFIX) || key.length === 1) return [key, value];
+  try {
+    return [key.slice(0, -1), decodeURIComponent(value)];
+  } catch {
+    return [key, value];
+  }
 }
 
 // The action name and the field keys are written as given: callers pass constant names (a
-// letter, then letters, digits or "-"; keys without "|", ">", "=" or white space). Only the
-// values are made safe. A line break and the user's text follow the marker.
+// letter, then letters, digits or "-"; keys of letters and digits). Only the values are made
+// safe. A line break and the user's text follow the marker.
 export function buildActionMarker(name: string, fields: Readonly<Record<string, string | number>>, text: string): string {
   const written = Object.entries(fields)
-    .map(([key, value]) => `|${key}=${actionFieldValue(value)}`)
+    .map(([key, value]) => actionField(key, value))
     .join("");
   return `<!--ACTION:${name}${written}${TERMINATOR}\n${text}`;
 }
@@ -234,7 +257,7 @@ export function parseActionMarker(text: string): { card: ActionCard; params: Act
   const params: ActionParams = Object.fromEntries(
     fields.split("|").flatMap((field) => {
       const at = field.indexOf("=");
-      return at > 0 ? [[field.slice(0, at), field.slice(at + 1)]] : [];
+      return at > 0 ? [readActionField(field.slice(0, at), field.slice(at + 1))] : [];
     }),
   );
   return { card, params };

@@ -52,6 +52,9 @@ function recorder() {
 }
 
 const picture = (name: string, text = "picture bytes") => new File([text], name, { type: "image/png" });
+// A local copy: the file's name, the time, a random tag and the extension.
+const copyOf = (folder: string, stem: string, extension: string) =>
+  expect.stringMatching(new RegExp(`^${WORKDIR}/\\.images/${folder}/${stem.replace(".", "\\.")}-${NOW}-[0-9a-z]{6}${extension.replace(".", "\\.")}$`));
 const uploads = () => cloud().state.uploads;
 
 describe("handleImages failures", () => {
@@ -77,7 +80,7 @@ describe("handleImages failures", () => {
   });
 
   it("stops the batch at the first failing file", async () => {
-    withBridge({ save_file_to_local: (args) => (String(args.savePath).endsWith("b.png") ? Promise.reject("磁盘已满") : args.savePath) });
+    withBridge({ save_file_to_local: (args) => (/\/b-\d+-[0-9a-z]{6}\.png$/.test(String(args.savePath)) ? Promise.reject("磁盘已满") : args.savePath) });
     const seen = recorder();
     const result = await handleImages([picture("a.png"), picture("b.png"), picture("c.png")], "upload", {}, seen.hooks);
     expect(result).toEqual({ success: false, error: "保存文件失败: b.png" });
@@ -104,22 +107,22 @@ describe("the file road", () => {
       ["chat-images", "b.jpg"],
     ]);
     expect(bridge.callsOf("save_file_to_local").map((call) => call.args)).toEqual([
-      { fileData: [65, 65, 65], savePath: `${WORKDIR}/.images/uploaded/a.png` },
-      { fileData: [66, 66, 66, 66], savePath: `${WORKDIR}/.images/uploaded/b.jpg` },
+      { fileData: [65, 65, 65], savePath: copyOf("uploaded", "a", ".png") },
+      { fileData: [66, 66, 66, 66], savePath: copyOf("uploaded", "b", ".jpg") },
     ]);
     if (!result.success) throw new Error(result.error);
     expect(result.images).toEqual([
       {
         index: 1,
         url: expect.stringMatching(/\/chat-images\/.*-a\.png$/),
-        path: `${WORKDIR}/.images/uploaded/a.png`,
+        path: copyOf("uploaded", "a", ".png"),
         source: "upload",
         metadata: { from: "composer", filename: "a.png", originalSize: 3, size: 3, compressed: false, createdAt: NOW },
       },
       {
         index: 2,
         url: expect.stringMatching(/\/chat-images\/.*-b\.jpg$/),
-        path: `${WORKDIR}/.images/uploaded/b.jpg`,
+        path: copyOf("uploaded", "b", ".jpg"),
         source: "upload",
         metadata: { from: "composer", filename: "b.jpg", originalSize: 4, size: 4, compressed: false, createdAt: NOW },
       },
@@ -128,11 +131,21 @@ describe("the file road", () => {
 
   it("keeps other sources as the folder and gives same-named files their own copies", async () => {
     const result = await handleImages([picture("image.png"), picture("image.png"), picture("../../.bashrc")], "note-reference");
-    expect(result.success && result.images.map((image) => image.path)).toEqual([
-      `${WORKDIR}/.images/note-reference/image.png`,
-      `${WORKDIR}/.images/note-reference/image-2.png`,
-      `${WORKDIR}/.images/note-reference/.bashrc`,
-    ]);
+    const paths = result.success ? result.images.map((image) => image.path) : [];
+    expect(paths).toEqual([copyOf("note-reference", "image", ".png"), copyOf("note-reference", "image", ".png"), copyOf("note-reference", ".bashrc", "")]);
+    expect(new Set(paths).size).toBe(3);
+  });
+
+  it("gives a picture pasted later a copy of its own, never the earlier one's", async () => {
+    const paths: string[] = [];
+    for (const text of ["first paste", "second paste"]) {
+      const result = await handleImages([picture("image.png", text)], "upload");
+      if (!result.success) throw new Error(result.error);
+      paths.push(...result.images.map((image) => image.path));
+    }
+    expect(paths).toEqual([copyOf("uploaded", "image", ".png"), copyOf("uploaded", "image", ".png")]);
+    expect(paths[0]).not.toBe(paths[1]);
+    expect(bridge.callsOf("save_file_to_local").map((call) => call.args.savePath)).toEqual(paths);
   });
 });
 

@@ -6,6 +6,7 @@ import { useImageGenerationStore } from "../images/image-generation-store";
 import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images/local-image";
 import { uploadFile } from "../lib/cloud/api";
 import { invoke } from "../lib/shell";
+import { randomBase36 } from "./input-pane/random-base36";
 import type { ImageListItem } from "./message-markers";
 import { prepareImageFile } from "./prepare-image-file";
 
@@ -44,13 +45,16 @@ function localFileName(name: string): string {
   return base === "" || base === "." || base === ".." ? "image" : base;
 }
 
-// Pasted pictures all arrive as "image.png"; within one batch each still needs its own copy.
+// Pasted pictures all arrive as "image.png", and an earlier message's copy must stay what the
+// agent reads for it: each copy is named by the file's name, the time and a random tag, before
+// the extension. Within one batch a name already given is still never given twice.
 function claimName(taken: Set<string>, name: string): string {
-  let candidate = name;
   const dot = name.lastIndexOf(".");
   const stem = dot > 0 ? name.slice(0, dot) : name;
   const extension = dot > 0 ? name.slice(dot) : "";
-  for (let n = 2; taken.has(candidate); n++) candidate = `${stem}-${n}${extension}`;
+  let candidate: string;
+  do candidate = `${stem}-${Date.now()}-${randomBase36(6)}${extension}`;
+  while (taken.has(candidate));
   taken.add(candidate);
   return candidate;
 }

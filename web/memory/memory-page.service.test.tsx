@@ -102,4 +102,45 @@ describe("the account snapshot", () => {
     // Synced text waits for the user: nothing was saved.
     expect(saves()).toEqual([]);
   });
+
+  const ACCOUNT = { userId: "5f00000000000000000000a1", nickname: "小鹿" };
+  const syncOver = async (stored: string) => {
+    memory().seed({ accounts: [ACCOUNT], active: ACCOUNT.userId, global: { profile: { "account-snapshot": stored }, preferences: {} } });
+    const view = render(<MemoryPage />);
+    choose("我的账号");
+    expect((await screen.findByTitle("点击进入编辑")).textContent).toBe(stored);
+    const sync = await screen.findByRole("button", { name: "从我的账号同步" });
+    await waitFor(() => expect(sync).toHaveProperty("disabled", false));
+    fireEvent.click(sync);
+    await waitFor(() => expect(screen.getByTitle("点击进入编辑").textContent).toContain("小红书 @小鹿"));
+    expect(dialogs.questions.map((question) => question.title)).toEqual(["覆盖现有内容?"]);
+    return view;
+  };
+
+  it.each<[string, (view: ReturnType<typeof render>) => boolean]>([
+    ["another item is chosen", () => (choose("目标人群"), true)],
+    ["the page is left", (view) => (view.unmount(), false)],
+  ])("a synced text nobody edited or saved is dropped when %s", async (_case, leave) => {
+    const view = await syncOver("我手写的备注");
+    if (!leave(view)) render(<MemoryPage />);
+    // A save of another field afterwards marks the point by which any save of the snapshot
+    // would have been sent.
+    choose("主体简介");
+    fireEvent.change(await screen.findByRole("textbox", { name: "主体简介" }), { target: { value: "云南小包团" } });
+    choose("核心关键词");
+    await waitFor(() => expect(saves().map((request) => request.body)).toContainEqual({ field: "subject", content: "云南小包团" }));
+    expect(saves().map((request) => request.body)).toEqual([{ field: "subject", content: "云南小包团" }]);
+    choose("我的账号");
+    expect((await screen.findByTitle("点击进入编辑")).textContent).toBe("我手写的备注");
+  });
+
+  it("a synced text the user then edits is saved as typed text is", async () => {
+    await syncOver("我手写的备注");
+    fireEvent.click(screen.getByTitle("点击进入编辑"));
+    const box = screen.getByRole<HTMLTextAreaElement>("textbox", { name: "我的账号" });
+    fireEvent.change(box, { target: { value: `${box.value}\n补一句` } });
+    choose("目标人群");
+    await waitFor(() => expect(saves()).toHaveLength(1));
+    expect(saves()[0]?.body).toMatchObject({ field: "account-snapshot", content: expect.stringMatching(/小红书 @小鹿[\s\S]*\n补一句$/) });
+  });
 });

@@ -33,6 +33,9 @@ export function useFieldEditor(initial: MemorySelection) {
   // Texts on their way to the service by item id, so that coming back to an item whose save has
   // not answered yet shows what was typed rather than the older stored text.
   const sending = useRef(new Map<string, string>());
+  // A synced account snapshot waits for the user's look: until they edit or save it, it is only
+  // on screen and is dropped when they move on, never saved over what they stored.
+  const synced = useRef<string | null>(null);
 
   const field = selection.kind === "field" ? selection.field : null;
   const currentId = selectionId(selection);
@@ -42,6 +45,7 @@ export function useFieldEditor(initial: MemorySelection) {
   const loaded = memory !== null;
   const stored = field ? storedText(memory, field) : "";
   const dirty = field !== null && loaded && text !== stored;
+  const unsaved = dirty && text !== synced.current;
   const saving = savingId !== null && savingId === currentId;
 
   useEffect(() => {
@@ -99,16 +103,17 @@ export function useFieldEditor(initial: MemorySelection) {
   }, []);
 
   useEffect(() => {
-    if (!field || mode !== "edit" || !loaded || saving || !dirty) return;
+    if (!field || mode !== "edit" || !loaded || saving || !unsaved) return;
     autosaveTimer.current = setTimeout(() => void save(field, text), AUTOSAVE_DELAY_MS);
     return () => clearTimeout(autosaveTimer.current);
-  }, [field, mode, loaded, saving, dirty, text, save]);
+  }, [field, mode, loaded, saving, unsaved, text, save]);
 
   // What was typed is saved under its own field before another item takes the editor.
   const select = (next: MemorySelection) => {
     if (selectionId(next) === currentId) return;
     clearTimeout(autosaveTimer.current);
-    if (field && dirty) void save(field, text);
+    if (field && unsaved) void save(field, text);
+    synced.current = null;
     clearTimeout(noticeTimer.current);
     setMessage("");
     setSelection(next);
@@ -116,14 +121,14 @@ export function useFieldEditor(initial: MemorySelection) {
     setMode("preview");
   };
 
-  const latest = useRef({ field, dirty, text, save });
-  latest.current = { field, dirty, text, save };
+  const latest = useRef({ field, unsaved, text, save });
+  latest.current = { field, unsaved, text, save };
   // Leaving the page (back to the chat, another route) keeps what was typed too.
   useEffect(
     () => () => {
-      const { field: open, dirty: unsaved, text: typed, save: store } = latest.current;
+      const { field: open, unsaved: typedUnsaved, text: typed, save: store } = latest.current;
       clearTimeout(autosaveTimer.current);
-      if (open && unsaved) void store(open, typed);
+      if (open && typedUnsaved) void store(open, typed);
     },
     [],
   );
@@ -131,19 +136,23 @@ export function useFieldEditor(initial: MemorySelection) {
   const saveNow = () => {
     if (!field || mode !== "edit" || !loaded || saving || !dirty) return;
     clearTimeout(autosaveTimer.current);
+    // Saved by the user's own say: from now on it is theirs like typed text.
+    synced.current = null;
     void save(field, text, () => setMode("preview"));
   };
 
   // A blank field shows its text area in either mode; typing there is editing.
   const type = (typed: string) => {
+    synced.current = null;
     setText(typed);
     setMode("edit");
   };
 
   // A synced text waits for the user's look: shown in preview, where nothing saves by itself.
-  const takeSyncedText = (synced: string) => {
+  const takeSyncedText = (snapshot: string) => {
     clearTimeout(autosaveTimer.current);
-    setText(synced);
+    synced.current = snapshot;
+    setText(snapshot);
     setMode("preview");
   };
 

@@ -254,12 +254,30 @@ describe("what the owner adds to the sends", () => {
     const prepareMessage = vi.fn((content: MessageContent, empty: boolean) => ({ content: `${empty ? "[首轮]" : ""}${String(content)}`, onSent }));
     const { scripted } = show({ prepareMessage });
     if (!taken) scripted.answer("message_send_request", () => ({ error: "会话不存在" }));
-    await act(() => pane.props!.onSend("第一句"));
-    await act(() => pane.props!.onSend("第二句"));
+    const answers: unknown[] = [];
+    await act(async () => void answers.push(await pane.props!.onSend("第一句")));
+    await act(async () => void answers.push(await pane.props!.onSend("第二句")));
     expect(scripted.requestsOf("message_send_request").map((request) => request.content)).toEqual([
       expect.stringMatching(/^\[首轮\]第一句/),
       expect.stringMatching(/^第二句/),
     ]);
     expect(onSent).toHaveBeenCalledTimes(taken ? 2 : 0);
+    // The composer is told, so that it gives the text back when the message did not go out.
+    expect(answers).toEqual([taken, taken]);
+  });
+
+  it.each<[string, boolean]>([
+    ["taken by the server", true],
+    ["refused by the server", false],
+  ])("the composer learns whether a message was %s", async (_name, taken) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const { scripted } = show();
+    if (!taken) scripted.answer("message_send_request", () => ({ error: "会话不存在" }));
+    let answer: unknown;
+    await act(async () => {
+      answer = await pane.props!.onSend("你好");
+    });
+    expect(scripted.requestsOf("message_send_request")).toHaveLength(1);
+    expect(answer).toBe(taken);
   });
 });

@@ -47,12 +47,19 @@ export function Chat(props: ChatProps) {
   // Read at the moment of each send; a send makes the conversation non-empty before it renders.
   const conversationIsEmpty = useRef(true);
   conversationIsEmpty.current = conversations.length === 0;
+  // Messages that did not go out (refused or failed); the composer's send compares counts.
+  const undelivered = useRef(0);
   const sendPrepared = useCallback(
     async (content: MessageContent) => {
-      if (!prepareMessage) return void (await send(content));
-      const prepared = prepareMessage(content, conversationIsEmpty.current);
-      conversationIsEmpty.current = false;
-      if (await send(prepared.content)) prepared.onSent?.();
+      let sent: boolean;
+      if (!prepareMessage) sent = await send(content);
+      else {
+        const prepared = prepareMessage(content, conversationIsEmpty.current);
+        conversationIsEmpty.current = false;
+        sent = await send(prepared.content);
+        if (sent) prepared.onSent?.();
+      }
+      if (!sent) undelivered.current += 1;
     },
     [prepareMessage, send],
   );
@@ -102,7 +109,10 @@ export function Chat(props: ChatProps) {
     async (content: MessageContent) => {
       const taken = attachments.current;
       attachments.current = [];
+      const before = undelivered.current;
       await composer.send(content, { ...context.current, attachments: taken });
+      // The composer gives the text back when a message of this send did not go out.
+      return undelivered.current === before;
     },
     [composer],
   );

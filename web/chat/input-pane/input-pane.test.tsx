@@ -313,6 +313,49 @@ describe("sending attachments", () => {
     expect(screen.getByRole<HTMLButtonElement>("button", { name: "发送" }).disabled).toBe(false);
   });
 
+  it("a send the owner refuses or fails gives the text and the attachments back", async () => {
+    handleImages.mockResolvedValue({
+      success: true,
+      images: [{ index: 1, url: "https://cdn.example.com/a.png", path: "/w/.images/uploaded/a.png", source: "upload", metadata: { filename: "a.png" } }],
+    });
+    let answer: (sent: boolean) => void = () => {};
+    const onSend = vi.fn(() => new Promise<boolean>((resolve) => (answer = resolve)));
+    show({ onSend, imageId: "img-1" });
+    choose(png("a.png"));
+    type("再亮一点");
+    enter();
+    await waitFor(() => expect(onSend).toHaveBeenCalledWith("再亮一点"));
+    expect([box().value, removeButtons()]).toEqual(["", []]);
+    await act(async () => answer(false));
+    expect([box().value, removeButtons()]).toEqual(["再亮一点", ["移除 a.png"]]);
+  });
+
+  it.each<[string, boolean | undefined]>([
+    ["a send that went out", true],
+    ["an owner that answers nothing", undefined],
+  ])("%s leaves the pane empty", async (_case, sent) => {
+    const { props } = show({ onSend: vi.fn(async () => sent), initialValue: "!note:n1:夏日穿搭! 更口语一点" });
+    enter();
+    await act(async () => {});
+    expect(props.onSend).toHaveBeenCalledTimes(1);
+    expect(box().value).toBe("");
+    expect(screen.queryByText("夏日穿搭")).toBeNull();
+  });
+
+  it("a text send that did not go out comes back with its reference, unless something new was typed", async () => {
+    const answers: ((sent: boolean) => void)[] = [];
+    show({ onSend: vi.fn(() => new Promise<boolean>((resolve) => answers.push(resolve))), initialValue: "!note:n1:夏日穿搭! 更口语一点" });
+    enter();
+    await act(async () => answers[0]!(false));
+    expect(box().value).toBe("更口语一点");
+    expect(screen.getByText("夏日穿搭")).toBeTruthy();
+
+    enter();
+    type("新的一句");
+    await act(async () => answers[1]!(false));
+    expect(box().value).toBe("新的一句");
+  });
+
   it("shows the spinner while a send is being worked out and takes no second send", async () => {
     let finish: (result: ImageHandlerResult) => void = () => {};
     handleImages.mockImplementation(() => new Promise((resolve) => (finish = resolve)));

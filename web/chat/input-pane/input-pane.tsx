@@ -13,12 +13,13 @@ import {
   type KeyboardEvent,
 } from "react";
 
+import type { MessageContent } from "../../agent-client/types";
 import { errorText } from "../../lib/error-text";
 import { toast } from "../../lib/dialogs";
 import { cn } from "../../ui/cn";
 import { parseNoteToken } from "../note-token";
 import { useImageHandler } from "../use-image-handler";
-import { DEFAULT_ATTACHMENT_RULES, type AttachmentRules } from "./attachment-batch";
+import { DEFAULT_ATTACHMENT_RULES, type Attachment, type AttachmentRules } from "./attachment-batch";
 import { AttachmentChips } from "./attachment-chips";
 import { buildAttachmentMessage, buildPastedMessage, planSend, type AttachmentOutcome, type NoteReference } from "./compose-message";
 import { defaultToolbarItems } from "./default-toolbar";
@@ -120,7 +121,7 @@ export function InputPane({
   }, []);
 
   const rules: AttachmentRules = { maxAttachments, maxFileSize, acceptedImageTypes, acceptedFileTypes, acceptAllFileTypes };
-  const { attachments, addFiles, remove, clear: clearAttachments } = useAttachments(rules, enableAttachments, focusLater);
+  const { attachments, addFiles, remove, clear: clearAttachments, putBack: putBackAttachments } = useAttachments(rules, enableAttachments, focusLater);
   const mentions = useMentions(mentionAgents);
   const { handleImages } = useImageHandler();
 
@@ -150,6 +151,26 @@ export function InputPane({
   const clearText = () => {
     setText("");
     mentions.textChanged("", 0);
+  };
+
+  // What went out is taken from the pane at once; when the owner answers that it was refused or
+  // failed, it comes back in place, unless something new was typed or attached meanwhile.
+  const latestText = useRef(text);
+  latestText.current = text;
+  const handOver = (content: MessageContent, given: { text: string; note: NoteReference | null; attachments?: Attachment[] }) => {
+    const delivered = onSend(content);
+    clearText();
+    setNote(null);
+    if (given.attachments) clearAttachments();
+    void Promise.resolve(delivered).then(
+      (sent) => {
+        if (sent !== false) return;
+        if (latestText.current === "") setTextFromCode(given.text, "end");
+        setNote((current) => current ?? given.note);
+        if (given.attachments) putBackAttachments(given.attachments);
+      },
+      () => {},
+    );
   };
 
   // Voice input and the like hand text in to be appended; each value once.
@@ -266,16 +287,12 @@ export function InputPane({
         clearAttachments();
         return;
       case "text":
-        void onSend(plan.text);
-        clearText();
-        setNote(null);
+        handOver(plan.text, { text, note });
         return;
       case "pasted":
         await whileProcessing(async () => {
           const parts = await buildPastedMessage(plan.text, plan.pictures, recompressPicture);
-          void onSend(parts);
-          clearText();
-          setNote(null);
+          handOver(parts, { text, note });
         });
         return;
       case "attachments":
@@ -291,10 +308,7 @@ export function InputPane({
           }
           if (outcome.notices.length > 0) onImageAttachments?.(outcome.notices);
           if (outcome.content === null) return;
-          void onSend(outcome.content);
-          clearText();
-          setNote(null);
-          clearAttachments();
+          handOver(outcome.content, { text, note, attachments: plan.attachments });
         });
         return;
     }

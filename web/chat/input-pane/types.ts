@@ -50,7 +50,9 @@ export interface InputPaneProps {
   // The owner shows things of its own that go with the next message (a note card, a pending
   // picture, picked media, workspace files): sending with an empty text is then allowed.
   hasPendingContent?: boolean;
-  onSend: (content: MessageContent) => void | Promise<void>;
+  // May answer false when the message was refused or failed: the pane then gives back what was
+  // typed and attached.
+  onSend: (content: MessageContent) => void | boolean | Promise<void | boolean>;
   onStop?: () => void;
   onImageAttachments?: (images: ImageAttachmentNotice[]) => void;
   onMentionSend?: (agents: MentionAgent[], text: string) => void;

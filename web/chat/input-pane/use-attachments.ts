@@ -46,6 +46,10 @@ export function useAttachments(rules: AttachmentRules, enabled: boolean, onAdded
 
   const remove = useCallback((id: string) => commit(held.current.filter((item) => item.id !== id)), [commit]);
   const clear = useCallback(() => commit([]), [commit]);
+  // Attachments of a send that did not go out, back where they were; nothing when new ones came.
+  const putBack = useCallback((items: readonly Attachment[]) => {
+    if (held.current.length === 0) commit([...items]);
+  }, [commit]);
 
-  return { attachments, addFiles, remove, clear };
+  return { attachments, addFiles, remove, clear, putBack };
 }

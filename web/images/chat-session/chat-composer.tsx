@@ -13,7 +13,9 @@ const TALLEST_INPUT_PX = 120;
 export interface ChatComposerProps {
   disabled: boolean;
   firstMessage: boolean;
-  onSend: (text: string, images: string[]) => void;
+  // Answers false when the message was refused or failed: the composer then gives back what was
+  // typed and attached.
+  onSend: (text: string, images: string[]) => Promise<boolean> | boolean | void;
 }
 
 function readAsDataUrl(file: File): Promise<string> {
@@ -44,17 +46,22 @@ export function ChatComposer({ disabled, firstMessage, onSend }: ChatComposerPro
 
   const canSend = !disabled && (text.trim() !== "" || images.length > 0);
 
-  const send = () => {
+  const send = async () => {
     if (!canSend) return;
-    onSend(text.trim() || IMAGE_ONLY_PROMPT, images);
+    const typed = text;
+    const attached = images;
     setText("");
     setImages([]);
+    if ((await onSend(typed.trim() || IMAGE_ONLY_PROMPT, attached)) !== false) return;
+    // Back in place, unless something new went into the composer meanwhile.
+    setText((current) => (current === "" ? typed : current));
+    setImages((current) => (current.length === 0 ? attached : current));
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key !== "Enter" || event.shiftKey || event.nativeEvent.isComposing) return;
     event.preventDefault();
-    send();
+    void send();
   };
 
   const attach = async (event: ChangeEvent<HTMLInputElement>) => {
@@ -114,7 +121,7 @@ export function ChatComposer({ disabled, firstMessage, onSend }: ChatComposerPro
             {text.length}/{MAX_CHAT_PROMPT}
           </div>
         </div>
-        <Button size="icon" aria-label="发送" disabled={!canSend} onClick={send}>
+        <Button size="icon" aria-label="发送" disabled={!canSend} onClick={() => void send()}>
           <SendHorizontal />
         </Button>
       </div>

@@ -23,7 +23,7 @@ function renderView(session: Partial<ImageChatSession> = {}, props: Partial<Imag
     error: null,
     generatedCount: 1,
     startSession: vi.fn(async () => "s1"),
-    sendMessage: vi.fn(async () => {}),
+    sendMessage: vi.fn(async () => true),
     switchModel: vi.fn(async () => {}),
     endSession: vi.fn(),
     ...session,
@@ -132,6 +132,32 @@ describe("the input", () => {
     expect(screen.getByAltText("附图 1")).toBeTruthy();
     fireEvent.click(screen.getByLabelText("发送"));
     expect(session.sendMessage).toHaveBeenCalledWith("请根据这张图片进行编辑", ["data:image/png;base64,AQID"]);
+  });
+
+  it("a message refused or failed gives the text and the pictures back", async () => {
+    let settle: (sent: boolean) => void = () => {};
+    const { session, view } = renderView({ sendMessage: vi.fn(() => new Promise<boolean>((resolve) => (settle = resolve))) });
+    const picker = view.container.querySelector('input[type="file"]') as HTMLInputElement;
+    await act(async () => {
+      fireEvent.change(picker, { target: { files: [new File([new Uint8Array([1, 2, 3])], "a.png", { type: "image/png" })] } });
+    });
+    await screen.findByAltText("附图 1");
+    fireEvent.change(input(), { target: { value: "再亮一点 " } });
+    fireEvent.keyDown(input(), { key: "Enter" });
+    expect(session.sendMessage).toHaveBeenCalledWith("再亮一点", ["data:image/png;base64,AQID"]);
+    expect(input().value).toBe("");
+    await act(async () => settle(false));
+    expect(input().value).toBe("再亮一点 ");
+    expect(screen.getByAltText("附图 1")).toBeTruthy();
+  });
+
+  it("a message that went out leaves the composer empty", async () => {
+    const { session } = renderView();
+    fireEvent.change(input(), { target: { value: "再亮一点" } });
+    fireEvent.keyDown(input(), { key: "Enter" });
+    await act(async () => {});
+    expect(session.sendMessage).toHaveBeenCalledWith("再亮一点", []);
+    expect(input().value).toBe("");
   });
 
   it("sends nothing when empty and names the first message differently", () => {

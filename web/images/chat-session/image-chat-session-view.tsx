@@ -104,7 +104,7 @@ export function ImageChatSessionView({
       <ChatComposer
         disabled={session.isLoading}
         firstMessage={session.messages.length === 0}
-        onSend={(text, images) => void session.sendMessage(text, images)}
+        onSend={(text, images) => session.sendMessage(text, images)}
       />
     </div>
   );

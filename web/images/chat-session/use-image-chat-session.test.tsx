@@ -170,7 +170,7 @@ describe("sending", () => {
   it("appends the turn and reports pictures, one message at a time", async () => {
     const { session } = await started();
     routes["/chat/message"] = () => pictured(PICTURE, PICTURE_2);
-    await run(() => Promise.all([session().sendMessage("换成蓝色背景"), session().sendMessage("又一条")]));
+    expect(await run(() => Promise.all([session().sendMessage("换成蓝色背景"), session().sendMessage("又一条")]))).toEqual([true, false]);
     expect(bodies("/chat/message").slice(1)).toEqual([{ sessionId: "s1", prompt: "换成蓝色背景" }]);
     expect(session().messages.slice(2).map(({ role, content, images }) => ({ role, content, images }))).toEqual([
       { role: "user", content: "换成蓝色背景", images: undefined },
@@ -188,7 +188,7 @@ describe("sending", () => {
   ])("a failed send (%s) takes the user's message back", async (_, route, error) => {
     const { session } = await started();
     routes["/chat/message"] = route;
-    await run(() => session().sendMessage("换个角度"));
+    expect(await run(() => session().sendMessage("换个角度"))).toBe(false);
     expect(session().messages.map((message) => message.content)).toEqual(["一只橘猫", "已生成"]);
     expect(session().error).toContain(error);
     expect(session().isLoading).toBe(false);
@@ -196,7 +196,7 @@ describe("sending", () => {
 
   it("does nothing without a session", async () => {
     const { session } = mount();
-    await run(() => session().sendMessage("猫"));
+    expect(await run(() => session().sendMessage("猫"))).toBe(false);
     expect(bridge.requests).toEqual([]);
   });
 });
@@ -212,7 +212,7 @@ describe("the tool quota", () => {
     // A second, identical usage report within a second would be refused as a double submit.
     await wait(1_100);
     routes["/prod-api/getQuota"] = quota;
-    await run(() => session().sendMessage("再来一张"));
+    expect(await run(() => session().sendMessage("再来一张"))).toBe(!stops);
     expect(sent("/chat/message")).toHaveLength(stops ? 1 : 2);
     expect(session().error).toBe(stops ? QUOTA_USED_UP_TEXT : null);
     expect(session().messages).toHaveLength(stops ? 2 : 4);

@@ -39,7 +39,8 @@ export interface ImageChatSessionState {
 
 export interface ImageChatSession extends ImageChatSessionState {
   startSession(initialPrompt?: string, inputImages?: string[]): Promise<string | null>;
-  sendMessage(text: string, images?: string[]): Promise<void>;
+  // True once the turn came back; false when it was refused before leaving or failed.
+  sendMessage(text: string, images?: string[]): Promise<boolean>;
   switchModel(model: string): Promise<void>;
   endSession(): void;
 }
@@ -224,36 +225,38 @@ export function useImageChatSession({ editedParams, userId, service = "gemini" }
   );
 
   const sendMessage = useCallback(
-    async (text: string, images: string[] = []) => {
+    async (text: string, images: string[] = []): Promise<boolean> => {
       const session = live.current;
-      if (!session.id || session.busy) return;
+      if (!session.id || session.busy) return false;
       session.busy = true;
       patch({ isLoading: true, error: null });
       let question: ImageChatMessage | null = null;
       try {
         try {
           const quota = await getQuota();
-          if (!isCurrent(session)) return;
+          if (!isCurrent(session)) return false;
           if (isToolQuotaUsedUp(quota?.data)) {
             patch({ error: QUOTA_USED_UP_TEXT });
-            return;
+            return false;
           }
         } catch {
           // The proxy still refuses what the account may not do; an unreadable quota stops nobody.
-          if (!isCurrent(session)) return;
+          if (!isCurrent(session)) return false;
         }
         const asked: ImageChatMessage = { role: "user", content: text, timestamp: Date.now() };
         question = asked;
         setMessages((list) => [...list, asked]);
         const turn = await exchange(session, text, images);
-        if (!isCurrent(session)) return;
+        if (!isCurrent(session)) return false;
         if (!turn.ok) throw new Error(turn.error);
         setMessages((list) => [...list, assistantMessage(turn)]);
         report(session.model, turn.images);
+        return true;
       } catch (error) {
-        if (error instanceof SessionGoneError || !isCurrent(session)) return;
+        if (error instanceof SessionGoneError || !isCurrent(session)) return false;
         if (question) setMessages((list) => list.filter((message) => message !== question));
         patch({ error: failureText(error, "发送消息失败") });
+        return false;
       } finally {
         session.busy = false;
         if (isCurrent(session)) patch({ isLoading: false });

@@ -62,15 +62,16 @@ export function ImageGallery({ isOpen, onClose, className, onSendToAI, veyra, hi
     return () => useImageGenerationStore.getState().stopPolling();
   }, [isOpen]);
 
-  // Opening another task takes over its parameters and its service.
+  // Opening another task takes over its parameters and its service; a task finishing in the
+  // background opens nothing.
   const currentTask = gen.currentTask;
   useEffect(() => {
-    if (!currentTask) return;
+    if (!currentTask || currentTask.id !== gen.openedTaskId) return;
     syncParamsFromTask(currentTask);
     const service = currentTask.params.service;
     if (isImageService(service)) setSelectedService(service);
-    // Only a change of task counts: polls hand out new objects for the same task.
-  }, [currentTask?.id]);
+    // Only a change of the opened task counts: polls hand out new objects for the same task.
+  }, [gen.openedTaskId, currentTask?.id]);
 
   useEffect(() => {
     if (session.error) showToast(session.error, "error");

@@ -129,6 +129,37 @@ describe("handleDelete", () => {
   });
 });
 
+describe("the selection", () => {
+  const generating = (id: string, createdAt: number): ImageTask => ({ ...finished(id, createdAt), status: "generating", images: [] });
+  const finish = (id: string) => act(() => store().updateTask(id, { status: "completed", images: finished(id, 0).images }));
+  // As loaded: the store keeps each task's own time.
+  const keep = (...present: ImageTask[]) => useImageGenerationStore.setState({ tasks: new Map(present.map((task) => [task.id, task])) });
+
+  it("follows the chosen image, not its place, when a task finishes and the list reorders", () => {
+    keep(finished("a", 1), finished("b", 2), generating("c", 3));
+    const { result } = renderHook(() => useImageGeneration());
+    act(() => result.current.setSelectedIndex(1));
+    expect([result.current.currentTask?.id, result.current.openedTaskId]).toEqual(["a", "a"]);
+
+    finish("c");
+    expect(result.current.allImages.map((entry) => entry.taskId)).toEqual(["c", "b", "a"]);
+    expect([result.current.currentTask?.id, result.current.openedTaskId, result.current.selectedIndex]).toEqual(["a", "a", 2]);
+    act(() => result.current.goToPrevious());
+    expect(result.current.currentTask?.id).toBe("b");
+  });
+
+  it.each<[string, ImageTask[], string | null]>([
+    ["images there from the start open the newest", [finished("a", 1), finished("b", 2)], "b"],
+    ["the first image of a task finishing meanwhile opens nothing", [generating("c", 3)], null],
+  ])("%s", (_case, present, opened) => {
+    keep(...present);
+    const { result } = renderHook(() => useImageGeneration());
+    if (present.some((task) => task.status === "generating")) finish("c");
+    expect(result.current.currentTask).not.toBeNull();
+    expect(result.current.openedTaskId).toBe(opened);
+  });
+});
+
 describe("handleDownload", () => {
   let saved: SavedFile[];
   beforeEach(() => {

@@ -1,6 +1,6 @@
 // The studio's state: the tasks of the task store as lists, the image the user looks at, the
 // service and parameters being edited, and the actions on tasks (create, download, delete).
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
@@ -30,6 +30,17 @@ const hasImages = (task: ImageTask) => task.status === "completed" && task.image
 
 const freshParams = (): ImageGenerationParams => ({ ...DEFAULT_IMAGE_PARAMS, inputImages: [] });
 
+// An image of the gallery by what it is, not by where it stands: the list reorders whenever a
+// task finishes.
+const imageKey = (entry: GalleryImage) => `${entry.taskId}\u0000${entry.image.id || entry.image.url}`;
+
+interface Selection {
+  // The image chosen, or none yet.
+  key: string | null;
+  // Where it stood when chosen: the place shown when it is gone.
+  index: number;
+}
+
 // Page-made addresses are read by the web view itself; everything else takes the page's road out.
 function fetchImage(url: string): Promise<Response> {
   return url.startsWith("data:") || url.startsWith("blob:") ? fetch(url) : routedFetch(url);
@@ -53,15 +64,41 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
   );
   const latestGeneratingTask = useMemo(() => tasks.find((task) => task.status === "generating") ?? null, [tasks]);
 
-  const [selectedIndex, setSelectedIndex] = useState(0);
+  const [selection, setSelection] = useState<Selection>({ key: null, index: 0 });
+  // The task the user opened, whose parameters the editor takes over; a task that finishes in the
+  // background never becomes one by itself.
+  const [openedTaskId, setOpenedTaskId] = useState<string | null>(null);
+  const seenGenerating = useRef(new Set<string>());
+  for (const task of tasks) if (task.status === "generating") seenGenerating.current.add(task.id);
   const [isRegenerating, setIsRegenerating] = useState(false);
   const [selectedService, setSelectedService] = useState<ImageService>("gemini");
   const [editedParams, setEditedParams] = useState<ImageGenerationParams>(freshParams);
 
-  // A selection left behind by a list that shrank shows the last image.
-  const shownIndex = Math.min(selectedIndex, Math.max(0, allImages.length - 1));
+  // The chosen image wherever it now stands; one that is gone leaves its place, or the last image
+  // when the list got shorter than that.
+  const found = selection.key === null ? -1 : allImages.findIndex((entry) => imageKey(entry) === selection.key);
+  const shownIndex = found >= 0 ? found : Math.min(selection.index, Math.max(0, allImages.length - 1));
   const currentImage = allImages[shownIndex] ?? null;
   const currentTask = currentImage?.task ?? null;
+
+  const selectIndex = useCallback(
+    (index: number) => {
+      const entry = allImages[index];
+      setSelection({ key: entry ? imageKey(entry) : null, index });
+      if (entry) setOpenedTaskId(entry.taskId);
+    },
+    [allImages],
+  );
+
+  // The image shown without a choice (the first one there, or the one in the place of an image
+  // that went) becomes the chosen one, so that a later reorder leaves it on screen. It counts as
+  // opened unless its task finished while the studio looked on.
+  const shownKey = currentImage ? imageKey(currentImage) : null;
+  useEffect(() => {
+    if (found >= 0 || !currentImage || shownKey === null) return;
+    setSelection({ key: shownKey, index: shownIndex });
+    if (selection.key === null && !seenGenerating.current.has(currentImage.taskId)) setOpenedTaskId(currentImage.taskId);
+  }, [found, shownKey]);
 
   const latest = useRef({ selectedService, editedParams, currentTask, isRegenerating });
   latest.current = { selectedService, editedParams, currentTask, isRegenerating };
@@ -122,10 +159,15 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
       const store = useImageGenerationStore.getState();
       const task = store.getTask(taskId);
       if (!task) return;
-      const removedImages = hasImages(task) ? task.images.length : 0;
       store.removeTask(taskId);
-      const remaining = allImages.length - removedImages;
-      if (removedImages > 0 && shownIndex >= remaining) setSelectedIndex(Math.max(0, remaining - 1));
+      // Deleting the image shown moves on to the one taking its place, the last when it was last.
+      if (currentImage?.taskId === taskId) {
+        const remaining = allImages.filter((entry) => entry.taskId !== taskId);
+        const index = Math.max(0, Math.min(shownIndex, remaining.length - 1));
+        const next = remaining[index];
+        setSelection({ key: next ? imageKey(next) : null, index });
+        if (next) setOpenedTaskId(next.taskId);
+      }
       try {
         await deleteImageTask(taskId);
       } catch (error) {
@@ -135,11 +177,11 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
         notify.current(`删除失败: ${errorText(error)}`);
       }
     },
-    [allImages.length, shownIndex],
+    [allImages, currentImage, shownIndex],
   );
 
-  const goToPrevious = useCallback(() => setSelectedIndex((index) => Math.max(0, Math.min(index, allImages.length - 1) - 1)), [allImages.length]);
-  const goToNext = useCallback(() => setSelectedIndex((index) => Math.max(0, Math.min(index + 1, allImages.length - 1))), [allImages.length]);
+  const goToPrevious = useCallback(() => selectIndex(Math.max(0, shownIndex - 1)), [selectIndex, shownIndex]);
+  const goToNext = useCallback(() => selectIndex(Math.max(0, Math.min(shownIndex + 1, allImages.length - 1))), [selectIndex, shownIndex, allImages.length]);
 
   return {
     tasks,
@@ -147,13 +189,14 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
     allImages,
     currentImage,
     currentTask,
+    openedTaskId,
     latestGeneratingTask,
     selectedIndex: shownIndex,
     isRegenerating,
     selectedService,
     editedParams,
     canGenerate: paramsAllowGenerate(selectedService, editedParams),
-    setSelectedIndex,
+    setSelectedIndex: selectIndex,
     setSelectedService,
     updateParams,
     resetParams,

@@ -1,6 +1,6 @@
 // What the benchmarks tab hands the immersive chat: an action marker (the chat shows it as a card)
 // and the request to the agent.
-import { breakMarkerTerminator, buildActionMarker } from "../../chat/message-markers";
+import { buildActionMarker, disarmMarkerSyntax } from "../../chat/message-markers";
 
 const LOCAL_CACHE_FIRST = "优先查本地已采集的笔记缓存 (毫秒级出结果, 别去实时拉小红书)";
 
@@ -12,15 +12,14 @@ export function benchmarkAnalysisMessage(bloggers: number, notes: number): strin
   );
 }
 
-// The title and id come from the platform or from what the user pasted: inside the marker the
-// field escaping keeps them to their field, and in the request a "-->" is broken up so that the
-// shown text keeps it.
+// The title and id come from the platform or from what the user pasted: the marker's fields carry
+// them exactly, and the request quotes them as they read, unable to open or end a marker.
 export function singleNoteAnalysisMessage(noteId: string, title: string): string {
-  const name = title ? `《${breakMarkerTerminator(title)}》` : "这条对标笔记";
+  const name = title ? `《${disarmMarkerSyntax(title)}》` : "这条对标笔记";
   return buildActionMarker(
     "analyze-single-note",
     { noteId, title },
     `帮我深度拆解对标笔记 ${name}, ${LOCAL_CACHE_FIRST}, 从标题钩子、开头钩子、段落结构、互动钩子四个维度看套路, 给我 3 个针对当前笔记可借鉴的具体方案, 分析完把结论沉淀到笔记备忘.` +
-      `\n\n> 参考: note_id ${breakMarkerTerminator(noteId)}`,
+      `\n\n> 参考: note_id ${disarmMarkerSyntax(noteId)}`,
   );
 }

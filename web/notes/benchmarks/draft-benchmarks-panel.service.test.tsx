@@ -150,7 +150,7 @@ describe("asking the agent", () => {
     expect(analyse.title).toBe("把这条笔记的套路解给 AI 听 · 写回笔记备忘");
     fireEvent.click(analyse);
     const message = store().pendingImmersiveMessage as string;
-    expect(parseActionMarker(message)?.params).toEqual({ noteId: "n1", title: "夏日通勤 ｜ 上班 --＞ 下班" });
+    expect(parseActionMarker(message)?.params).toEqual({ noteId: "n1", title: "夏日通勤 | 上班 --> 下班" });
     expect(message.endsWith("\n\n> 参考: note_id n1")).toBe(true);
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(toastTexts()).toEqual(["已发给 AI 分析, 看左栏对话流"]);

@@ -75,6 +75,22 @@ describe("loading and opening", () => {
     expect(screen.queryByRole("textbox", { name: "标题" })).toBeNull();
   });
 
+  it("a pending draft not in the list is used up: the last draft still reopens, and a later list holding it opens nothing", async () => {
+    store().setCurrentDraftBrief({ draftId: "1", draftTitle: "早八通勤穿搭" });
+    store().setPendingDraftId("3");
+    show();
+    await listed();
+    expect(store().pendingDraftId).toBeNull();
+    expect(screen.queryByRole("textbox", { name: "标题" })).toBeNull();
+    act(() => store().bumpNotebookReload());
+    expect((await titleBox()).value).toBe("早八通勤穿搭");
+
+    await service.control.reset({ drafts: [...FIXTURE.drafts, { id: 3, title: "后来才有的草稿", content: "正文三", updated_at: "2026-03-03T00:00:00.000Z" }] });
+    fireEvent.click(screen.getByRole("button", { name: "草稿列表" }));
+    await within(await listed()).findByRole("button", { name: "后来才有的草稿" });
+    expect(screen.queryByRole("textbox", { name: "标题" })).toBeNull();
+  });
+
   it("reopens the last draft once per mount", async () => {
     store().setCurrentDraftBrief({ draftId: "1", draftTitle: "早八通勤穿搭" });
     show();

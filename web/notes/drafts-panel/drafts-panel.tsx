@@ -73,14 +73,20 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
     };
   }, [actions]);
 
+  // The list a pending draft was missing from: it opens nothing, not even the last draft.
+  const skipReopenFor = useRef<EditorDraft[] | null>(null);
   const load = useCallback(async () => {
     const list = await actions.loadDrafts();
     if (!mounted.current || list === null) return;
     setDrafts(list);
+    // The pending draft is used up by this load either way: one the list does not hold opens
+    // nothing, neither now nor when a later load lists it while the user works on another.
     const store = useWorkspaceLayoutStore.getState();
-    if (store.pendingDraftId) {
-      setInitialDraftId(store.pendingDraftId);
+    const pending = store.pendingDraftId;
+    if (pending) {
       store.clearPendingDraft();
+      if (list.some((draft) => draft.id === pending)) setInitialDraftId(pending);
+      else skipReopenFor.current = list;
     }
   }, [actions]);
 
@@ -108,6 +114,7 @@ export function DraftsPanel({ isActive }: DraftsPanelProps) {
   useEffect(() => {
     const last = lastDraftId.current;
     if (reopened.current || initialDraftId || pendingDraftId || !last || isUnsavedId(last)) return;
+    if (drafts === skipReopenFor.current) return;
     if (!drafts.some((draft) => draft.id === last)) return;
     reopened.current = true;
     setInitialDraftId(last);

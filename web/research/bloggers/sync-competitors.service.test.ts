@@ -47,10 +47,44 @@ describe("syncCompetitorsToProfile", () => {
       "## 对标博主\n### 甲 ## 乙\n- 加入理由：第一行 - 第二行",
     ],
   ])("%s", async (_name, bloggers, profiles, expected) => {
-    memory().seed({ bloggers, global: { preferences: { competitors: "旧的" } } });
+    memory().seed({ bloggers, global: { preferences: { competitors: "## 对标博主\n### 旧的" } } });
     await service.control.reset({ blogger_profiles: profiles });
     await syncCompetitorsToProfile();
     expect(competitors()).toBe(expected);
+  });
+
+  const XIAOLU = { userId: "u1", nickname: "小鹿穿搭", profileSummary: SUMMARY };
+  const XIAOLU_BLOCK = "## 对标博主\n### 小鹿穿搭\n- 人设：职场穿搭 · 成长期\n- 选题：通勤 / 显瘦\n- 套路：对比图";
+  it.each<[string, Record<string, unknown>[], string, string]>([
+    [
+      "the last benchmark unmarked: only the block goes",
+      [],
+      "我的手写备注\n\n## 对标博主\n### 小鹿穿搭\n- 人设：旧\n\n### 旧博主\n\n## 其他竞品\n尾部文字",
+      "我的手写备注\n\n## 其他竞品\n尾部文字",
+    ],
+    ["a block at the end unmarked", [], "我的手写备注\n\n## 对标博主\n### 小鹿穿搭\n", "我的手写备注"],
+    ["a first benchmark beside the user's text", [XIAOLU], "我的手写备注：主要看同城竞品", `我的手写备注：主要看同城竞品\n\n${XIAOLU_BLOCK}`],
+    ["a text ending in a line break", [XIAOLU], "备注\n", `备注\n\n${XIAOLU_BLOCK}`],
+    [
+      "the block rewritten in place, the rest byte for byte",
+      [XIAOLU],
+      "  前言 \r\n# 总览\n## 对标博主\n### 旧\n- 加入理由：x\n\n\n## 其他竞品\n尾部文字  \n",
+      `  前言 \r\n# 总览\n${XIAOLU_BLOCK}\n\n## 其他竞品\n尾部文字  \n`,
+    ],
+    ["no block and no benchmarks", [], "只有备注\n\n## 其他竞品\n- 甲", "只有备注\n\n## 其他竞品\n- 甲"],
+  ])("keeps what the user wrote: %s", async (_name, bloggers, stored, expected) => {
+    memory().seed({ bloggers, global: { preferences: { competitors: stored } } });
+    await syncCompetitorsToProfile();
+    expect(competitors()).toBe(expected);
+  });
+
+  it("writes nothing when the stored preference cannot be read", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    memory().seed({ bloggers: [], global: { preferences: { competitors: "我的手写备注" } } });
+    await memory().fail({ path: "/api/global", method: "GET", status: 500 });
+    await syncCompetitorsToProfile();
+    expect(memory().requests.filter((request) => request.method === "POST")).toEqual([]);
+    expect(competitors()).toBe("我的手写备注");
   });
 
   it("asks the data service only for benchmarks without a summary", async () => {
