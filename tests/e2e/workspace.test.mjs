@@ -94,7 +94,7 @@ describe("the workspace through the bridge", { timeout: 90_000 }, () => {
     const answers = await session.executeAsync(
       `const done = arguments[0];
        const ask = (args) => window.__TOLVANE_IPC__.invoke("list_directory", args).then(() => "accepted", String);
-       Promise.all([ask({ dirPath: "/" + "a".repeat(10_000_000) }), ask({ dirPath: "b".repeat(1000) + "\ud800" })]).then(done);`,
+       Promise.all([ask({ dirPath: "/" + "a".repeat(10_000_000) }), ask({ dirPath: "b".repeat(1000) + "\\ud800" })]).then(done);`,
     );
     assert.equal(answers[0], `路径不存在或不是目录: /${"a".repeat(199)}…`);
     assert.match(answers[1], /^invalid args for command `list_directory`: the arguments are not valid JSON: .*surrogate.*; last read: '"b{199}…'$/);
