@@ -3,6 +3,8 @@
 #include <set>
 #include <vector>
 
+#include "types/excerpt.hpp"
+
 namespace tol_vane_desktop_lib::args {
 
 std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
@@ -26,7 +28,7 @@ std::string describe(const Json& value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
     case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::string: return "string " + Json(excerpt(value.get_ref<const std::string&>())).dump();
     case Json::value_t::array: return "a sequence";
     case Json::value_t::object: return "a map";
     case Json::value_t::binary:
@@ -46,6 +48,21 @@ struct DuplicateKey {
   std::string key;
 };
 
+// The JSON reader's own words for what is wrong and where, with the text it last read, which may
+// be the whole of a long string, cut to a short prefix.
+std::string parse_fault(std::string_view what) {
+  if (what.starts_with("[json.exception.")) {
+    if (const auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  constexpr std::string_view kLastRead = "; last read: '";
+  const auto read = what.find(kLastRead);
+  if (read == std::string_view::npos) return "the arguments are not valid JSON: " + excerpt(what);
+  std::string_view token = what.substr(read + kLastRead.size());
+  if (token.ends_with('\'')) token.remove_suffix(1);
+  return "the arguments are not valid JSON: " + std::string(what.substr(0, read)) + std::string(kLastRead) +
+         excerpt(token) + "'";
+}
+
 }  // namespace
 
 Result<Json> parse_arguments(std::string_view text, ParseFailure& failure) {
@@ -62,7 +79,7 @@ Result<Json> parse_arguments(std::string_view text, ParseFailure& failure) {
         break;
       case Json::parse_event_t::key: {
         auto key = parsed.get<std::string>();
-        if (depth == 1) top_key = key;
+        if (depth == 1) top_key = excerpt(key);
         if (!open_objects.empty() && !open_objects.back().insert(key).second) throw DuplicateKey{key};
         break;
       }
@@ -75,10 +92,10 @@ Result<Json> parse_arguments(std::string_view text, ParseFailure& failure) {
   try {
     parsed = Json::parse(text.begin(), text.end(), watch);
   } catch (const DuplicateKey& duplicate) {
-    failure = {top_key, "duplicate field `" + duplicate.key + "`"};
+    failure = {top_key, "duplicate field `" + excerpt(duplicate.key) + "`"};
     return err(failure.reason);
   } catch (const Json::exception& e) {
-    failure = {"", e.what()};
+    failure = {"", parse_fault(e.what())};
     return err(failure.reason);
   }
   if (!parsed.is_object()) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "types/excerpt.hpp"
+
 namespace tol_vane_desktop_lib {
 
 Dispatcher::Dispatcher(std::span<const CommandRow> table, AppHandle& app) : app_(app) {
@@ -74,7 +76,7 @@ void Dispatcher::spawn(const CommandRow& row, Invocation& invocation) {
 }
 
 std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
+  return "Command " + excerpt(name) + " not found";
 }
 
 }  // namespace tol_vane_desktop_lib

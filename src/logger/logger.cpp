@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "utils/file_io.hpp"
 #include "utils/paths.hpp"
 #include "utils/text.hpp"
 #include "utils/unique_fd.hpp"
@@ -39,6 +41,10 @@ struct State {
   FileHandle open_file;
   Clock clock;
   HomeLookup home;
+  // A failed append is told once on standard error, until an append works again.
+  std::atomic<bool> failure_told{false};
+  // The daily file ends inside a line that a failed append left: the next line starts anew.
+  std::atomic<bool> line_open{false};
 };
 
 State& state() {
@@ -132,14 +138,34 @@ void print(const std::string& text) {
   std::fflush(stdout);
 }
 
-void append(const FileHandle& file, const std::string& text) {
+void tell_failure(int error, const std::string& date) {
+  State& s = state();
+  if (s.failure_told.exchange(true)) return;
+  const auto dir = get_logs_dir();
+  const std::string file = dir ? (*dir / (date + ".log")).string() : date + ".log";
+  const std::string text = "Tolvane: cannot write the log file " + file + ": " + utils::os_error_text(error) +
+                           "; log lines go on to standard output\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void append(const FileHandle& file, const std::string& line, const std::string& date) {
+  State& s = state();
+  const bool was_open = s.line_open.exchange(false);
+  const std::string text = was_open ? "\n" + line : line;
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(file.get(), text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      s.line_open = written > 0 ? text[written - 1] != '\n' : was_open;
+      tell_failure(error, date);
+      return;
+    }
     written += static_cast<std::size_t>(n);
   }
+  s.failure_told = false;
 }
 
 void write_line(Level level, std::string_view module, std::string_view message) {
@@ -151,8 +177,9 @@ void write_line(Level level, std::string_view module, std::string_view message) 
 
   // Read again: a line stamped just before midnight may belong in the next day's file.
   const SystemClock::time_point today_at = now();
-  const FileHandle file = handle_for(format_date(today_at), today_at);
-  if (file) append(file, line);
+  const std::string today = format_date(today_at);
+  const FileHandle file = handle_for(today, today_at);
+  if (file) append(file, line, today);
 }
 
 }  // namespace
@@ -192,6 +219,8 @@ void reset_for_testing() {
   s.current_date.clear();
   std::lock_guard file_lock(s.file_mutex);
   s.open_file.reset();
+  s.failure_told = false;
+  s.line_open = false;
 }
 
 }  // namespace tol_vane_desktop_lib::logger

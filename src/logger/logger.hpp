@@ -18,7 +18,9 @@ inline constexpr Level LOG_LEVEL = Level::Debug;
 // "DEBUG", "INFO", "WARN" or "ERROR".
 std::string_view level_text(Level level);
 
-// "<local time with milliseconds> [LEVEL] [module] message", to stdout and the daily file.
+// "<local time with milliseconds> [LEVEL] [module] message", to stdout and the daily file. A line
+// the file does not take (a full disk) is told once on standard error, until a line goes in again;
+// a line left half-written is ended first, so that the next one starts on a line of its own.
 void log(Level level, std::string_view module, std::string_view message) noexcept;
 
 inline void debug(std::string_view module, std::string_view message) { log(Level::Debug, module, message); }

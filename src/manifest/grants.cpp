@@ -4,6 +4,7 @@
 #include <array>
 
 #include "manifest/main_window.hpp"
+#include "types/excerpt.hpp"
 
 namespace tol_vane_desktop_lib::manifest {
 namespace {
@@ -87,7 +88,7 @@ bool is_shell_service_call(std::string_view command_name) { return command_name.
 
 Result<void> check_grant(std::string_view window_label, std::string_view command_name) {
   if (window_label == kMainWindowLabel && is_granted(command_name)) return {};
-  return err("Command " + std::string(command_name) + " not allowed by ACL");
+  return err("Command " + excerpt(command_name) + " not allowed by ACL");
 }
 
 }  // namespace tol_vane_desktop_lib::manifest

@@ -9,6 +9,7 @@
 #include "role/files.hpp"
 #include "role/manager.hpp"
 #include "role/path_rules.hpp"
+#include "types/excerpt.hpp"
 #include "utils/base64.hpp"
 #include "utils/paths.hpp"
 
@@ -87,12 +88,7 @@ Task<Result<std::string>> save_role_icon(std::string role_id, std::string image_
 
   auto store = open_role_store();
   if (!store) co_return err(store.error());
-  // The role folder may not hold a role yet: the page saves the icon before the role.
-  const fs::path target = *store->get_role_icon_path(role_id, file_name);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) co_return err("创建角色目录失败: " + ec.message());
-  if (auto written = replace_file(target, *bytes); !written) co_return err("保存图标失败: " + written.error());
+  if (auto saved = store->save_icon(role_id, file_name, *bytes); !saved) co_return err(saved.error());
   co_return "role/user/" + role_id + "/" + file_name;
 }
 
@@ -100,10 +96,10 @@ Task<Result<std::string>> read_role_icon(std::string icon_path) {
   const auto per_user = utils::per_user_dir();
   if (!per_user) co_return err("无法获取用户主目录");
   const auto file = icon_reference_file(*per_user, icon_path);
-  if (!file) co_return err("图标文件不存在: " + icon_path);
+  if (!file) co_return err("图标文件不存在: " + excerpt(icon_path));
   auto opened = open_for_reading(*file);
   if (!opened) co_return err("读取图标失败: " + opened.error());
-  if (!opened_within(opened->get(), *per_user)) co_return err("图标文件不存在: " + icon_path);
+  if (!opened_within(opened->get(), *per_user)) co_return err("图标文件不存在: " + excerpt(icon_path));
   auto bytes = read_all(opened->get());
   if (!bytes) co_return err("读取图标失败: " + bytes.error());
   co_return "data:" + std::string(media_type(icon_path)) + ";base64," + utils::base64_encode(*bytes);

@@ -7,6 +7,8 @@
 
 #include "role/files.hpp"
 #include "role/path_rules.hpp"
+#include "types/excerpt.hpp"
+#include "utils/file_io.hpp"
 #include "utils/paths.hpp"
 #include "utils/text.hpp"
 
@@ -29,7 +31,7 @@ bool is_there(const fs::path& path) {
   return fs::exists(path, ec);
 }
 
-std::string not_found(std::string_view id) { return "角色不存在: " + std::string(id); }
+std::string not_found(std::string_view id) { return "角色不存在: " + excerpt(id); }
 
 }  // namespace
 
@@ -61,7 +63,7 @@ Result<void> RoleManager::initialize() const {
 
 Result<CustomRole> RoleManager::load_role_config(std::string_view id) const {
   const auto dir = role_dir(id);
-  if (!dir || !is_there(*dir / kConfigFile)) return err("角色配置不存在: " + std::string(id));
+  if (!dir || !is_there(*dir / kConfigFile)) return err("角色配置不存在: " + excerpt(id));
 
   auto text = read_utf8(*dir / kConfigFile);
   if (!text) return err("读取角色配置失败: " + text.error());
@@ -81,25 +83,55 @@ Result<void> RoleManager::save_role_config(const CustomRole& role) const {
   const auto dir = role_dir(role.id);
   if (!dir) return err(invalid_role_id(role.id));
 
+  // A folder this call makes is removed again when the save fails, so that no half-made role
+  // blocks its id; in a folder that was there, no file is replaced before all are written.
   std::error_code ec;
+  const bool made = !fs::exists(fs::symlink_status(*dir, ec));
+  auto fail = [&](std::string text) -> Result<void> {
+    if (made) {
+      std::error_code ignored;
+      fs::remove_all(*dir, ignored);
+    }
+    return err(std::move(text));
+  };
   fs::create_directories(*dir, ec);
-  if (ec) return err("创建角色目录失败: " + ec.message());
+  if (ec) return fail("创建角色目录失败: " + ec.message());
 
   CustomRole stored = role;
   stored.system_prompt.clear();
   auto text = config_file_text(stored);
-  if (!text) return err("序列化角色配置失败: " + text.error());
-  if (auto written = replace_file(*dir / kConfigFile, *text); !written) {
-    return err("写入角色配置失败: " + written.error());
-  }
+  if (!text) return fail("序列化角色配置失败: " + text.error());
+  auto config = utils::StagedFile::write(*dir / kConfigFile, *text);
+  if (!config) return fail("写入角色配置失败: " + config.error());
 
   // An emptied prompt empties an existing SOUL.md, so that it no longer wins over config.json;
   // a role that never had a prompt gets no file.
-  const fs::path prompt = *dir / kPromptFile;
-  if (!role.system_prompt.empty() || is_there(prompt)) {
-    if (auto written = replace_file(prompt, role.system_prompt); !written) {
-      return err("写入 SOUL.md 失败: " + written.error());
-    }
+  const fs::path prompt_path = *dir / kPromptFile;
+  std::optional<utils::StagedFile> prompt;
+  if (!role.system_prompt.empty() || is_there(prompt_path)) {
+    auto staged = utils::StagedFile::write(prompt_path, role.system_prompt);
+    if (!staged) return fail("写入 SOUL.md 失败: " + staged.error());
+    prompt.emplace(std::move(staged).value());
+  }
+  if (auto placed = config->commit(); !placed) return fail("写入角色配置失败: " + placed.error());
+  if (prompt) {
+    if (auto placed = prompt->commit(); !placed) return fail("写入 SOUL.md 失败: " + placed.error());
+  }
+  return {};
+}
+
+Result<void> RoleManager::save_icon(std::string_view id, std::string_view file_name,
+                                    std::span<const std::uint8_t> bytes) const {
+  const auto target = get_role_icon_path(id, file_name);
+  if (!target) return err(invalid_role_id(id));
+  const fs::path dir = target->parent_path();
+  std::error_code ec;
+  const bool made = !fs::exists(fs::symlink_status(dir, ec));
+  fs::create_directories(dir, ec);
+  if (ec) return err("创建角色目录失败: " + ec.message());
+  if (auto written = replace_file(*target, bytes); !written) {
+    if (made) fs::remove_all(dir, ec);
+    return err("保存图标失败: " + written.error());
   }
   return {};
 }
@@ -109,7 +141,7 @@ Result<CustomRole> RoleManager::create_role(CustomRole role) const {
   if (!dir) return err(invalid_role_id(role.id));
   // Anything by that name counts, a dangling link too: writing through it would leave the folder.
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(*dir, ec))) return err("角色ID已存在: " + role.id);
+  if (fs::exists(fs::symlink_status(*dir, ec))) return err("角色ID已存在: " + excerpt(role.id));
 
   role.created_at = now_seconds();
   role.updated_at = role.created_at;

@@ -3,7 +3,9 @@
 // SOUL.md (the prompt) and the icon. It keeps nothing but the folder's path; every call goes to
 // the disk, and callers make a fresh one per operation.
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,8 +41,13 @@ class RoleManager {
 
   // config.json with the prompt of SOUL.md when there is one.
   Result<CustomRole> load_role_config(std::string_view id) const;
-  // config.json with an empty prompt, then SOUL.md. Not rolled back when SOUL.md fails.
+  // config.json with an empty prompt, then SOUL.md, each written whole before either replaces
+  // the old one. A role folder made by a save that fails is removed again.
   Result<void> save_role_config(const CustomRole& role) const;
+
+  // The icon `file_name` in the role folder of `id`, which is made when missing (the page may save
+  // the icon before the role) and removed again when the write fails.
+  Result<void> save_icon(std::string_view id, std::string_view file_name, std::span<const std::uint8_t> bytes) const;
 
   // <roles_dir>/<id>/<file_name>; nothing when either is not a plain folder or file name.
   std::optional<std::filesystem::path> get_role_icon_path(std::string_view id, std::string_view file_name) const;

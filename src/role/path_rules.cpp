@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "types/excerpt.hpp"
+
 namespace tol_vane_desktop_lib::role {
 namespace fs = std::filesystem;
 
@@ -11,7 +13,7 @@ bool is_plain_folder_name(std::string_view id) {
   return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string_view("/\\\0", 3)) == id.npos;
 }
 
-std::string invalid_role_id(std::string_view id) { return "无效的角色ID: " + std::string(id); }
+std::string invalid_role_id(std::string_view id) { return "无效的角色ID: " + excerpt(id); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "utils/unique_fd.hpp"
 
@@ -35,11 +36,11 @@ Result<void> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-Result<void> replace_file(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
-  const fs::path temporary = temporary_beside(target);
+Result<StagedFile> StagedFile::write(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  fs::path temporary = temporary_beside(target);
   UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd) return err(os_error_text(errno));
-  auto fail = [&](std::string text) -> Result<void> {
+  auto fail = [&](std::string text) -> Result<StagedFile> {
     fd.reset();
     ::unlink(temporary.c_str());
     return err(std::move(text));
@@ -50,12 +51,33 @@ Result<void> replace_file(const fs::path& target, std::string_view bytes, std::o
   // Flushed before the rename: after a crash the new name never points at unwritten blocks.
   if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
   if (const int closed = fd.close(); closed != 0) return fail(os_error_text(closed));
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
+  return StagedFile(std::move(temporary), target);
+}
+
+StagedFile::StagedFile(fs::path temporary, fs::path target)
+    : temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : temporary_(std::exchange(other.temporary_, fs::path())), target_(std::move(other.target_)) {}
+
+StagedFile::~StagedFile() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+Result<void> StagedFile::commit() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return err(os_error_text(errno));
+  temporary_.clear();
   // Makes the rename itself durable; a folder that cannot be opened or flushed changes nothing.
-  if (UniqueFd folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
+  if (UniqueFd folder(::open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
     ::fsync(folder.get());
   }
   return {};
+}
+
+Result<void> replace_file(const fs::path& target, std::string_view bytes, std::optional<mode_t> mode) {
+  auto staged = StagedFile::write(target, bytes, mode);
+  if (!staged) return err(staged.error());
+  return staged->commit();
 }
 
 }  // namespace tol_vane_desktop_lib::utils

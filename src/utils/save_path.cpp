@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "types/excerpt.hpp"
 #include "utils/paths.hpp"
 
 namespace tol_vane_desktop_lib::utils {
@@ -93,7 +94,7 @@ Result<fs::path> confine_save_path(std::string_view save_path) {
       place && (in_work_directory(*place) || in_upload_folder(*place))) {
     return *place;
   }
-  return err("保存路径不在允许的目录中: " + std::string(save_path));
+  return err("保存路径不在允许的目录中: " + excerpt(save_path));
 }
 
 }  // namespace tol_vane_desktop_lib::utils

@@ -63,7 +63,12 @@ bool lies_within(std::string_view path, std::string_view root) {
 
 }  // namespace
 
-std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
+namespace {
+
+// The real location of `path`, as resolve(); every link met on the way is added to `links` by
+// its own real location.
+std::optional<std::string> walk_links(std::string_view path, FinalLink final_link,
+                                      std::vector<std::string>* links) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
   std::string absolute(path);
   if (path.front() != '/') {
@@ -107,36 +112,117 @@ std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
       continue;
     }
     if (++followed > kMaxLinks) return std::nullopt;
+    if (links != nullptr) links->push_back(candidate);
     const auto target = read_link(candidate);
     if (!target || target->empty()) return std::nullopt;
     if (target->front() == '/') real.clear();
     auto spliced = components(*target);
     pending.insert(pending.end(), spliced.rbegin(), spliced.rend());
   }
-  return fs::path(join(real));
+  return join(real);
+}
+
+// The folder at the real path `path`, opened from "/" down, never through a link, with `flags`.
+Result<UniqueFd> open_real(const fs::path& path, int flags);
+
+// Whether `fd` is the folder `device` and `inode` name.
+bool is_folder(int fd, std::uint64_t device, std::uint64_t inode) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == device && info.st_ino == inode;
+}
+
+// Whether the folder recorded in `folder` still stands at its path.
+bool still_there(const LinkedFolder& folder) {
+  auto opened = open_real(folder.path, O_PATH);
+  return opened && is_folder(opened->get(), folder.device, folder.inode);
+}
+
+}  // namespace
+
+std::optional<fs::path> resolve(std::string_view path, FinalLink final_link) {
+  auto real = walk_links(path, final_link, nullptr);
+  if (!real) return std::nullopt;
+  return fs::path(std::move(*real));
+}
+
+std::variant<LinkedFolder, LinkRefusal> link_folder(std::string_view path,
+                                                    const std::vector<LinkedFolder>& linked) {
+  if (!path.starts_with('/')) return LinkRefusal::Relative;
+  std::vector<std::string> links;
+  const auto real = walk_links(path, FinalLink::Follow, &links);
+  if (!real) return LinkRefusal::NotAFolder;
+  for (const auto& link : links) {
+    for (const auto& folder : linked) {
+      if (lies_within(link, folder.path)) return LinkRefusal::InnerLink;
+    }
+  }
+  auto opened = open_real(*real, O_PATH);
+  struct stat info {};
+  if (!opened || ::fstat(opened->get(), &info) != 0 || !S_ISDIR(info.st_mode)) return LinkRefusal::NotAFolder;
+  return LinkedFolder{*real, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool record_unlinked(WorkspaceConfig& config) {
+  // Where every entry lies: as recorded, or, for one without a record, where its path leads now.
+  std::vector<LinkedFolder> places;
+  for (const auto& folder : config.folders) {
+    if (folder.linked) {
+      places.push_back(*folder.linked);
+    } else {
+      places.push_back(LinkedFolder{walk_links(folder.path, FinalLink::Follow, nullptr).value_or(""), 0, 0});
+    }
+  }
+  bool recorded = false;
+  for (std::size_t i = 0; i < config.folders.size(); ++i) {
+    auto& folder = config.folders[i];
+    if (folder.linked || !folder.path.starts_with('/')) continue;
+    std::vector<LinkedFolder> others;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+      if (j != i && !places[j].path.empty()) others.push_back(places[j]);
+    }
+    auto outcome = link_folder(folder.path, others);
+    if (auto* linked = std::get_if<LinkedFolder>(&outcome)) {
+      folder.linked = *linked;
+      recorded = true;
+    }
+  }
+  return recorded;
 }
 
 std::optional<GuardedPath> contain(std::string_view path, FinalLink final_link,
-                                   const std::vector<std::string>& folders) {
+                                   const std::vector<LinkedFolder>& folders) {
   if (folders.empty()) return std::nullopt;
-  const auto target = resolve(path, final_link);
+  const auto target = walk_links(path, final_link, nullptr);
   if (!target) return std::nullopt;
-  const std::string& text = target->native();
 
-  std::optional<GuardedPath> best;
+  // Innermost first: the first folder that holds the path and still stands where it was linked.
+  std::vector<const LinkedFolder*> holding;
   for (const auto& folder : folders) {
-    const auto root = resolve(folder, FinalLink::Follow);
-    if (!root) continue;
-    const std::string& prefix = root->native();
-    if (!lies_within(text, prefix) || (best && best->root.native().size() >= prefix.size())) continue;
-    best = GuardedPath{*root, components(std::string_view(text).substr(prefix == "/" ? 0 : prefix.size()))};
+    if (lies_within(*target, folder.path)) holding.push_back(&folder);
   }
-  return best;
+  std::stable_sort(holding.begin(), holding.end(),
+                   [](const LinkedFolder* a, const LinkedFolder* b) { return a->path.size() > b->path.size(); });
+  for (const LinkedFolder* folder : holding) {
+    if (!still_there(*folder)) continue;
+    const std::string_view rest = std::string_view(*target).substr(folder->path == "/" ? 0 : folder->path.size());
+    return GuardedPath{fs::path(folder->path), components(rest), folder->device, folder->inode};
+  }
+  return std::nullopt;
 }
 
 std::optional<GuardedPath> guard(std::string_view path, FinalLink final_link) {
-  std::vector<std::string> folders;
-  for (auto& folder : load_config().folders) folders.push_back(std::move(folder.path));
+  auto config = load_config();
+  const auto unrecorded = [](const WorkspaceFolder& folder) { return !folder.linked; };
+  if (std::any_of(config.folders.begin(), config.folders.end(), unrecorded)) {
+    // Recorded once, by the first use after an upgrade; a save that fails is tried again next time.
+    std::lock_guard lock(folder_list_lock());
+    config = load_config();
+    if (record_unlinked(config)) (void)save_config(config);
+  }
+  std::vector<LinkedFolder> folders;
+  for (auto& folder : config.folders) {
+    if (folder.linked) folders.push_back(std::move(*folder.linked));
+  }
   return contain(path, final_link, folders);
 }
 
@@ -169,10 +255,12 @@ Result<UniqueFd> open_real(const fs::path& path, int flags) {
   return current;
 }
 
-// Walks from the root down the first `depth` components; the last folder is opened with `flags`.
+// Walks from the linked folder down the first `depth` components; the last folder is opened with
+// `flags`.
 Result<UniqueFd> walk(const GuardedPath& target, std::size_t depth, Missing missing, int flags) {
   auto root = open_real(target.root, depth == 0 ? flags : O_PATH);
   if (!root) return err(root.error());
+  if (!is_folder(root->get(), target.device, target.inode)) return err(os_error_text(ENOENT));
   UniqueFd current = std::move(root).value();
   for (std::size_t i = 0; i < depth; ++i) {
     auto next = step(current.get(), target.below[i], missing, i + 1 == depth ? flags : O_PATH);
@@ -192,7 +280,13 @@ Result<Place> open_place(const GuardedPath& target, Missing missing) {
   if (target.below.empty()) {
     auto above = open_real(target.root.parent_path(), O_PATH);
     if (!above) return err(above.error());
-    return Place{std::move(above).value(), target.root.filename().string()};
+    const std::string name = target.root.filename().string();
+    struct stat info {};
+    if (::fstatat(above->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_dev != target.device || info.st_ino != target.inode) {
+      return err(os_error_text(ENOENT));
+    }
+    return Place{std::move(above).value(), name};
   }
   auto folder = walk(target, target.below.size() - 1, missing, O_PATH);
   if (!folder) return err(folder.error());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logger/logger.hpp"
+#include "types/excerpt.hpp"
 #include "utils/base64.hpp"
 #include "workspace/commands.hpp"
 #include "workspace/containment.hpp"
@@ -50,7 +51,7 @@ struct OpenFile {
 Result<OpenFile> open_for_reading(const std::string& file_path, bool as_text) {
   const auto target = guard(file_path, FinalLink::Follow);
   if (!target) return err(kFileOutside);
-  const std::string missing = "文件不存在: " + file_path;
+  const std::string missing = "文件不存在: " + excerpt(file_path);
   auto place = open_place(*target, Missing::Fail);
   if (!place) return err(missing);
   struct stat info {};

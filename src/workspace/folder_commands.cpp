@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "logger/logger.hpp"
+#include "types/excerpt.hpp"
 #include "utils/uuid.hpp"
 #include "workspace/commands.hpp"
+#include "workspace/containment.hpp"
 #include "workspace/posix.hpp"
 #include "workspace/utf8.hpp"
 
@@ -18,14 +20,30 @@ std::vector<WorkspaceFolder> get_workspace_folders() {
 
 Result<WorkspaceFolder> add_workspace_folder(const std::string& path, const std::string& name) {
   logger::info(kLogModule, "Adding folder: " + name + " (" + path + ")");
-  if (!is_directory(path)) return err("路径不存在或不是文件夹: " + path);
+  const std::string not_a_folder = "路径不存在或不是文件夹: " + excerpt(path);
+  if (!path.starts_with('/')) return err("路径不是绝对路径: " + excerpt(path));
+  if (!is_directory(path)) return err(not_a_folder);
 
   std::lock_guard lock(folder_list_lock());
   auto config = load_config();
   for (const auto& folder : config.folders) {
     if (folder.path == path) return err("该文件夹已添加到工作区");
   }
-  WorkspaceFolder folder{utils::uuid_v4(), path, name, format_added_at(std::chrono::system_clock::now())};
+  record_unlinked(config);
+  std::vector<LinkedFolder> others;
+  for (const auto& folder : config.folders) {
+    if (folder.linked) others.push_back(*folder.linked);
+  }
+  auto outcome = link_folder(path, others);
+  if (const auto* refusal = std::get_if<LinkRefusal>(&outcome)) {
+    switch (*refusal) {
+      case LinkRefusal::Relative: return err("路径不是绝对路径: " + excerpt(path));
+      case LinkRefusal::NotAFolder: return err(not_a_folder);
+      case LinkRefusal::InnerLink: return err("路径经过工作区内的链接，不能添加: " + excerpt(path));
+    }
+  }
+  WorkspaceFolder folder{utils::uuid_v4(), path, name, format_added_at(std::chrono::system_clock::now()),
+                         std::get<LinkedFolder>(std::move(outcome))};
   config.folders.push_back(folder);
   if (auto saved = save_config(config); !saved) return err(saved.error());
   logger::info(kLogModule, "Folder added: " + path);

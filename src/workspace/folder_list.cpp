@@ -22,6 +22,40 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFolderKeys[] = {"id", "path", "name", "added_at"};
+constexpr const char* kPathKey = "resolved_path";
+constexpr const char* kDeviceKey = "device";
+constexpr const char* kInodeKey = "inode";
+
+// The record of a folder, none when the entry has none of its keys (written by an earlier
+// version), or false in `readable` when it has only some of them or one of the wrong type.
+std::optional<LinkedFolder> parse_record(const Json& element, bool& readable) {
+  const auto path = element.find(kPathKey);
+  const auto device = element.find(kDeviceKey);
+  const auto inode = element.find(kInodeKey);
+  const int present = (path != element.end()) + (device != element.end()) + (inode != element.end());
+  readable = present == 0 || present == 3;
+  if (present != 3) return std::nullopt;
+  if (!path->is_string() || !device->is_number_unsigned() || !inode->is_number_unsigned()) {
+    readable = false;
+    return std::nullopt;
+  }
+  auto text = path->get<std::string>();
+  if (!text.starts_with('/')) {
+    readable = false;
+    return std::nullopt;
+  }
+  return LinkedFolder{std::move(text), device->get<std::uint64_t>(), inode->get<std::uint64_t>()};
+}
+
+Json stored_json(const WorkspaceFolder& folder) {
+  Json j = to_json(folder);
+  if (folder.linked) {
+    j[kPathKey] = folder.linked->path;
+    j[kDeviceKey] = folder.linked->device;
+    j[kInodeKey] = folder.linked->inode;
+  }
+  return j;
+}
 
 // Only a regular file is read: a FIFO put in the list's place would hold every command that
 // checks a path, and a link to a device could be endless.
@@ -56,8 +90,11 @@ std::optional<WorkspaceConfig> parse_config(std::string_view text) {
       if (found == element.end() || !found->is_string()) return std::nullopt;
       values[i] = found->get<std::string>();
     }
-    config.folders.push_back(
-        {std::move(values[0]), std::move(values[1]), std::move(values[2]), std::move(values[3])});
+    bool readable = true;
+    auto linked = parse_record(element, readable);
+    if (!readable) return std::nullopt;
+    config.folders.push_back({std::move(values[0]), std::move(values[1]), std::move(values[2]),
+                              std::move(values[3]), std::move(linked)});
   }
   return config;
 }
@@ -91,7 +128,7 @@ Result<void> save_config(const WorkspaceConfig& config) {
   if (ec) return err("Failed to create config dir: " + ec.message());
 
   Json folders = Json::array();
-  for (const auto& folder : config.folders) folders.push_back(to_json(folder));
+  for (const auto& folder : config.folders) folders.push_back(stored_json(folder));
   Json root = Json::object();
   root["folders"] = std::move(folders);
   std::string text;

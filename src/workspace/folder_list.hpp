@@ -2,8 +2,10 @@
 // The list of linked folders, kept in ~/.tol-vane/workspaces.json. Other programs and earlier
 // versions read that file, so its bytes keep one fixed form.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,16 +14,29 @@
 
 namespace tol_vane_desktop_lib::workspace {
 
+// Where a folder was linked: its real path at the time (absolute, no link, "." or ".." in it) and
+// the identity of the folder that stood there. Every file command walks to that path and goes on
+// only when it finds that same folder.
+struct LinkedFolder {
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const LinkedFolder&) const = default;
+};
+
 struct WorkspaceFolder {
   std::string id;        // a version-4 UUID, made when the folder is added
   std::string path;      // as the page gave it, not normalised
   std::string name;      // as the page gave it
   std::string added_at;  // local RFC 3339 time, see format_added_at
+  // None for an entry written by an earlier version, until its first use records it.
+  std::optional<LinkedFolder> linked;
 
   bool operator==(const WorkspaceFolder&) const = default;
 };
 
-// Keys in the order id, path, name, added_at: the file's and the answers' order.
+// The answer the page gets: the keys id, path, name, added_at in that order.
 Json to_json(const WorkspaceFolder& folder);
 
 struct WorkspaceConfig {
@@ -33,10 +48,13 @@ std::filesystem::path get_config_path();
 
 // Never fails: a missing, unreadable or malformed file reads as an empty list, and so does anything
 // but a regular file (a FIFO, a device). Malformed means anything but one JSON object with a
-// `folders` array whose elements each hold the four keys as strings; unknown keys are ignored.
+// `folders` array whose elements each hold the four keys as strings, and either all or none of
+// the record's keys `resolved_path` (an absolute path), `device` and `inode` (unsigned integers);
+// unknown keys are ignored. Earlier versions read the four keys and ignore the record's.
 WorkspaceConfig load_config();
 
-// Writes the whole list: two-space indentation, no line break at the end. The text goes to a
+// Writes the whole list: two-space indentation, no line break at the end, each folder's record
+// after its four keys. The text goes to a
 // temporary file beside the list and is renamed over it, so a reader or a crash never meets half a
 // file. Callers that change the list hold `folder_list_lock()` from load to save.
 Result<void> save_config(const WorkspaceConfig& config);

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "logger/logger.hpp"
+#include "types/excerpt.hpp"
 #include "workspace/commands.hpp"
 #include "workspace/containment.hpp"
 #include "workspace/posix.hpp"
@@ -78,7 +79,7 @@ Json to_json(const DirEntry& entry) {
 
 Result<std::vector<DirEntry>> list_directory(const std::string& dir_path) {
   logger::info(kLogModule, "Listing directory: " + dir_path);
-  if (!is_directory(dir_path)) return err("路径不存在或不是目录: " + dir_path);
+  if (!is_directory(dir_path)) return err("路径不存在或不是目录: " + excerpt(dir_path));
   const auto target = guard(dir_path, FinalLink::Follow);
   if (!target) return err("该路径不在任何工作区内");
 

@@ -1,7 +1,7 @@
-// What the page keeps and picks through the real window: its storage across runs, and the folder
-// chooser behind pick_folder.
+// What the page keeps and picks through the real window: its storage across runs, the folder
+// chooser behind pick_folder, and the workspace's walls as the page meets them.
 import assert from "node:assert/strict";
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir, readFile, rename, symlink, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
@@ -47,6 +47,57 @@ describe("the workspace folder chooser", { timeout: 270_000 }, () => {
     const scope = scopeFor(t);
     const { session } = await startAppSession(scope, await makeSandbox(scope));
     assert.deepEqual(await pickFolder(session, (chooser) => pressKeys(chooser, "Escape")), { ok: true, value: null });
+  });
+});
+
+describe("the workspace through the bridge", { timeout: 270_000 }, () => {
+  test("holds against a linked folder swapped for a link, a link inside one, and a relative path", async (t) => {
+    const scope = scopeFor(t);
+    const sandbox = await makeSandbox(scope);
+    const ws = join(sandbox.home, "ws");
+    const outside = join(sandbox.home, "outside");
+    await mkdir(join(ws, "deep"), { recursive: true });
+    await mkdir(outside);
+    await writeFile(join(outside, "secret.txt"), "secret");
+    await symlink(outside, join(ws, "deep", "inner_link"));
+    const { session } = await startAppSession(scope, sandbox);
+    await invokeOk(session, "add_workspace_folder", { path: ws, name: "ws" });
+
+    const refusals = [
+      { args: { path: join(ws, "deep", "inner_link"), name: "x" }, error: `路径经过工作区内的链接，不能添加: ${join(ws, "deep", "inner_link")}` },
+      { args: { path: "..", name: "x" }, error: "路径不是绝对路径: .." },
+    ];
+    for (const { args, error } of refusals) {
+      assert.deepEqual(await invoke(session, "add_workspace_folder", args), { ok: false, error });
+    }
+    for (const filePath of [join(outside, "secret.txt"), join(ws, "deep", "inner_link", "secret.txt")]) {
+      assert.deepEqual(await invoke(session, "read_workspace_file", { filePath }), { ok: false, error: "该文件不在任何工作区内" });
+    }
+
+    await rename(ws, `${ws}.real`);
+    await symlink(outside, ws);
+    const swapped = [
+      { command: "read_workspace_file", args: { filePath: join(ws, "secret.txt") }, error: "该文件不在任何工作区内" },
+      { command: "write_workspace_file", args: { filePath: join(ws, "w.txt"), content: "pwned" }, error: "目标路径不在任何工作区内" },
+      { command: "list_directory", args: { dirPath: ws }, error: "该路径不在任何工作区内" },
+    ];
+    for (const { command, args, error } of swapped) {
+      assert.deepEqual(await invoke(session, command, args), { ok: false, error }, command);
+    }
+    assert.equal(await readFile(join(outside, "secret.txt"), "utf8"), "secret");
+    await assert.rejects(readFile(join(outside, "w.txt")), { code: "ENOENT" });
+  });
+
+  test("answers a huge or malformed value with a short text", async (t) => {
+    const scope = scopeFor(t);
+    const { session } = await startAppSession(scope, await makeSandbox(scope));
+    const answers = await session.executeAsync(
+      `const done = arguments[0];
+       const ask = (args) => window.__TOLVANE_IPC__.invoke("list_directory", args).then(() => "accepted", String);
+       Promise.all([ask({ dirPath: "/" + "a".repeat(10_000_000) }), ask({ dirPath: "b".repeat(1000) + "\\ud800" })]).then(done);`,
+    );
+    assert.equal(answers[0], `路径不存在或不是目录: /${"a".repeat(199)}…`);
+    assert.match(answers[1], /^invalid args for command `list_directory`: the arguments are not valid JSON: .*surrogate.*; last read: '"b{199}…'$/);
   });
 });
 

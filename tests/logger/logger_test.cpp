@@ -1,8 +1,10 @@
 #include "logger/logger.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <time.h>
 
+#include <csignal>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -223,6 +225,49 @@ TEST_F(LoggerTest, WithoutAFileLinesGoToStdoutAndTheNextCallRetries) {
     EXPECT_EQ(tolvane_test::read_file(today), "2025-03-01 10:00:00.000 [INFO] [VEYRA] kept\n");
     fs::remove_all(home_ / ".tol-vane");
   }
+}
+
+// The file system refuses the daily file part of a line, then all of one, then takes lines again:
+// a file size limit cuts a write short exactly where a full disk would.
+TEST_F(LoggerTest, AFailedWriteIsToldOnceAndTheNextLineStartsOnItsOwn) {
+  logger::set_clock_for_testing([] { return utc(2025, 3, 1, 10); });
+  const fs::path today = daily_file("2025-03-01");
+  const std::string stamp = "2025-03-01 10:00:00.000 [INFO] [VEYRA] ";
+  // Longer than what standard error is told, which the limit holds to as well while it is captured.
+  const std::string long_message = "first " + std::string(1000, 'x');
+  printed(logger::Level::Info, "VEYRA", long_message);
+  const std::string first = stamp + long_message + "\n";
+  ASSERT_EQ(tolvane_test::read_file(today), first);
+
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous_signal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = before;
+  tight.rlim_cur = first.size() + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  testing::internal::CaptureStderr();
+  printed(logger::Level::Info, "VEYRA", "torn by the limit");
+  printed(logger::Level::Info, "VEYRA", "not taken at all");
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, previous_signal);
+
+  EXPECT_EQ(told, "Tolvane: cannot write the log file " + today.string() +
+                      ": File too large; log lines go on to standard output\n");
+  printed(logger::Level::Info, "VEYRA", "taken again");
+  EXPECT_EQ(tolvane_test::read_file(today), first + (stamp + "torn by the limit").substr(0, 10) + "\n" + stamp +
+                                                "taken again\n");
+
+  // A disk that takes nothing at all: told once, with the system's words for it.
+  fs::remove(today);
+  logger::reset_for_testing();
+  fs::create_symlink("/dev/full", today);
+  testing::internal::CaptureStderr();
+  printed(logger::Level::Info, "VEYRA", "full");
+  printed(logger::Level::Info, "VEYRA", "still full");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Tolvane: cannot write the log file " + today.string() +
+                ": No space left on device; log lines go on to standard output\n");
 }
 
 std::string thread_message(int thread, int index) {

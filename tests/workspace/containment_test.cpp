@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <variant>
 #include <vector>
 
 #include "workspace_fixture.hpp"
@@ -133,6 +134,17 @@ TEST_F(ContainmentTest, LinksThatStayInsideAreFollowed) {
   EXPECT_EQ(run("read_workspace_file", {{"filePath", at("ws/to-other/o.txt")}}).value, Json("other"));
 }
 
+// Links `paths` one after another, each beside those before it, as add_workspace_folder does.
+std::vector<ws::LinkedFolder> link_all(const std::vector<std::string>& paths) {
+  std::vector<ws::LinkedFolder> linked;
+  for (const auto& path : paths) {
+    auto outcome = ws::link_folder(path, linked);
+    EXPECT_TRUE(std::holds_alternative<ws::LinkedFolder>(outcome)) << path;
+    if (auto* folder = std::get_if<ws::LinkedFolder>(&outcome)) linked.push_back(*folder);
+  }
+  return linked;
+}
+
 struct ContainCase {
   const char* path;        // below the home folder
   const char* lies_under;  // the folder it lies in, or "" for none
@@ -143,13 +155,14 @@ TEST_F(ContainmentTest, ContainsByWholeComponentsInTheInnermostFolder) {
   fs::create_directories(home / "ws" / "sub" / "inner");
   fs::create_directories(home / "elsewhere");
   fs::create_directory_symlink(home / "elsewhere", home / "alias");
-  // A linked folder may itself be a link, outside every folder (`alias`) or inside one (`ws/out`):
-  // it contains what lies where it leads.
-  const std::vector<std::string> folders{at("ws/"), at("ws/sub/inner"), at("ws2"), at("alias"), at("ws/out")};
+  // A folder may be linked through a link outside every linked folder (`alias`): it contains what
+  // lies where the link led when it was linked.
+  const auto folders = link_all({at("ws/"), at("ws/sub/inner"), at("ws2"), at("alias")});
   const ContainCase cases[] = {
       {"alias/x", "elsewhere", {"x"}},
-      {"outside/secret.txt", "outside", {"secret.txt"}},
-      {"ws/out/secret.txt", "outside", {"secret.txt"}},
+      {"elsewhere/x", "elsewhere", {"x"}},
+      {"outside/secret.txt", "", {}},
+      {"ws/out/secret.txt", "", {}},
       {"ws", "ws", {}},
       {"ws/a.txt", "ws", {"a.txt"}},
       {"ws//sub/./new/x.md", "ws", {"sub", "new", "x.md"}},
@@ -172,6 +185,129 @@ TEST_F(ContainmentTest, ContainsByWholeComponentsInTheInnermostFolder) {
     EXPECT_EQ(found->below, c.below) << c.path;
   }
   EXPECT_FALSE(ws::contain(at("ws/a.txt"), ws::FinalLink::Follow, {}).has_value());
+
+  // Where `alias` leads now does not matter: the folder is the one it led to.
+  fs::remove(home / "alias");
+  fs::create_directory_symlink(home / "outside", home / "alias");
+  EXPECT_FALSE(ws::contain(at("alias/secret.txt"), ws::FinalLink::Follow, folders).has_value());
+  EXPECT_TRUE(ws::contain(at("elsewhere/x"), ws::FinalLink::Follow, folders).has_value());
+}
+
+struct LinkCase {
+  const char* what;
+  std::string path;  // below the home folder unless it is relative
+  bool relative;
+  ws::LinkRefusal refusal;
+};
+
+// Linking: a folder is taken by where it really lies, and never through a link that lies inside a
+// linked folder, wherever that link leads.
+TEST_F(ContainmentTest, LinkingRefusesRelativePathsAndLinksInsideLinkedFolders) {
+  fs::create_directories(root / "deep");
+  fs::create_directory_symlink(home / "outside", root / "deep" / "inner_link");
+  fs::create_directory_symlink(root / "sub", root / "to-sub");
+  write_file(home / "file.txt", "x");
+  const auto folders = link_all({root.string()});
+  const LinkCase cases[] = {
+      {"dot dot", "..", true, ws::LinkRefusal::Relative},
+      {"dot", ".", true, ws::LinkRefusal::Relative},
+      {"a name", "ws", true, ws::LinkRefusal::Relative},
+      {"empty", "", true, ws::LinkRefusal::Relative},
+      {"a link inside to outside", "ws/deep/inner_link", false, ws::LinkRefusal::InnerLink},
+      {"below such a link", "ws/deep/inner_link/../outside", false, ws::LinkRefusal::InnerLink},
+      {"a link inside to inside", "ws/to-sub", false, ws::LinkRefusal::InnerLink},
+      {"a link inside, then ..", "ws/up/outside", false, ws::LinkRefusal::InnerLink},
+      {"missing", "nothing", false, ws::LinkRefusal::NotAFolder},
+      {"a file", "file.txt", false, ws::LinkRefusal::NotAFolder},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.relative ? c.path : at(c.path);
+    const auto outcome = ws::link_folder(path, folders);
+    ASSERT_TRUE(std::holds_alternative<ws::LinkRefusal>(outcome)) << c.what;
+    EXPECT_EQ(std::get<ws::LinkRefusal>(outcome), c.refusal) << c.what;
+  }
+
+  // The same through the command: refused in words, the list unchanged, nothing reachable outside.
+  const std::string before = read_file(config_path());
+  struct Refused {
+    std::string path;
+    std::string answer;
+  };
+  const Refused refused[] = {
+      {"..", "路径不是绝对路径: .."},
+      {"ws", "路径不是绝对路径: ws"},
+      {at("ws/deep/inner_link"), "路径经过工作区内的链接，不能添加: " + at("ws/deep/inner_link")},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(error_of(run("add_workspace_folder", {{"path", r.path}, {"name", "x"}})), r.answer);
+  }
+  EXPECT_EQ(read_file(config_path()), before);
+  EXPECT_EQ(error_of(run("read_workspace_file", {{"filePath", at("outside/secret.txt")}})), "该文件不在任何工作区内");
+  EXPECT_EQ(error_of(run("read_workspace_file", {{"filePath", at("ws/deep/inner_link/secret.txt")}})),
+            "该文件不在任何工作区内");
+
+  // Folders inside a linked one, reached without a link, and links outside every folder still link.
+  fs::create_directory_symlink(home / "outside", home / "alias");
+  EXPECT_TRUE(std::holds_alternative<ws::LinkedFolder>(ws::link_folder(at("ws/sub"), folders)));
+  EXPECT_TRUE(std::holds_alternative<ws::LinkedFolder>(ws::link_folder(at("ws/deep/../sub"), folders)));
+  const auto aliased = ws::link_folder(at("alias"), folders);
+  ASSERT_TRUE(std::holds_alternative<ws::LinkedFolder>(aliased));
+  EXPECT_EQ(std::get<ws::LinkedFolder>(aliased).path, fs::canonical(home / "outside").string());
+}
+
+// How the linked folder itself is swapped after it was linked.
+enum class RootSwap { ForALinkOutside, ForAnotherFolder };
+
+struct SwappedRootCase {
+  const char* command;
+  const char* key;
+  const char* path;  // below the home folder
+};
+
+const SwappedRootCase kSwappedRoot[] = {
+    {"read_workspace_file", "filePath", "ws/secret.txt"},
+    {"read_workspace_file_base64", "filePath", "ws/secret.txt"},
+    {"list_directory", "dirPath", "ws"},
+    {"list_directory", "dirPath", "ws/"},
+    {"write_workspace_file", "filePath", "ws/w.txt"},
+    {"write_workspace_file", "filePath", "ws/secret.txt"},
+    {"create_workspace_directory", "dirPath", "ws/newdir"},
+    {"delete_workspace_item", "itemPath", "ws/secret.txt"},
+    {"delete_workspace_item", "itemPath", "ws/sub"},
+};
+
+TEST_F(ContainmentTest, ALinkedFolderSwappedAfterLinkingContainsNothing) {
+  for (const RootSwap swap : {RootSwap::ForALinkOutside, RootSwap::ForAnotherFolder}) {
+    for (const auto& c : kSwappedRoot) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.path +
+                   (swap == RootSwap::ForALinkOutside ? " (a link outside)" : " (another folder)"));
+      fs::rename(root, home / "ws.real");
+      fs::path standing_in = home / "outside";
+      if (swap == RootSwap::ForALinkOutside) {
+        fs::create_directory_symlink(home / "outside", root);
+      } else {
+        fs::create_directories(root / "sub");
+        write_file(root / "secret.txt", "another folder's");
+        standing_in = root;
+      }
+      const auto outside = snapshot(home / "outside");
+      const auto other = snapshot(standing_in);
+      const auto real = snapshot(home / "ws.real");
+      Json args{{c.key, at(c.path)}};
+      if (std::string(c.command) == "write_workspace_file") args["content"] = "pwned";
+
+      EXPECT_EQ(error_of(run(c.command, args)), refusal(c.command));
+      EXPECT_EQ(snapshot(home / "outside"), outside);
+      EXPECT_EQ(snapshot(standing_in), other);
+      EXPECT_EQ(snapshot(home / "ws.real"), real);
+
+      fs::remove_all(root);
+      fs::rename(home / "ws.real", root);
+    }
+  }
+  // Put back, it is the linked folder again.
+  write_file(root / "a.txt", "back");
+  EXPECT_EQ(run("read_workspace_file", {{"filePath", at("ws/a.txt")}}).value, Json("back"));
 }
 
 TEST_F(ContainmentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
@@ -184,8 +320,9 @@ TEST_F(ContainmentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
       {"a linked folder inside another", {"ws", "ws/sub"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> folders;
-    for (const auto& folder : c.folders) folders.push_back(at(folder));
+    std::vector<std::string> paths;
+    for (const auto& folder : c.folders) paths.push_back(at(folder));
+    const auto folders = link_all(paths);
     for (const auto missing : {ws::Missing::Fail, ws::Missing::Create}) {
       SCOPED_TRACE(c.what);
       const auto target = ws::contain(at("ws/sub/new.txt"), ws::FinalLink::Follow, folders);
@@ -198,6 +335,30 @@ TEST_F(ContainmentTest, AFolderSwappedForALinkAfterTheCheckIsNotFollowed) {
 
       fs::remove(root / "sub");
       fs::rename(root / "sub-before", root / "sub");
+    }
+  }
+  EXPECT_EQ(snapshot(home / "outside"), std::set<std::string>{at("outside/secret.txt") + " = secret"});
+}
+
+TEST_F(ContainmentTest, ALinkedFolderSwappedAfterTheCheckEndsTheWalk) {
+  const auto folders = link_all({root.string()});
+  for (const RootSwap swap : {RootSwap::ForALinkOutside, RootSwap::ForAnotherFolder}) {
+    for (const char* path : {"ws/sub/new.txt", "ws/new.txt", "ws"}) {
+      SCOPED_TRACE(path);
+      const auto target = ws::contain(at(path), ws::FinalLink::Follow, folders);
+      ASSERT_TRUE(target.has_value());
+      fs::rename(root, home / "ws.real");
+      if (swap == RootSwap::ForALinkOutside) {
+        fs::create_directory_symlink(home / "outside", root);
+      } else {
+        fs::create_directories(root / "sub");
+      }
+      for (const auto missing : {ws::Missing::Fail, ws::Missing::Create}) {
+        EXPECT_FALSE(ws::open_place(*target, missing).ok());
+        EXPECT_FALSE(ws::open_folder(*target, missing, O_PATH).ok());
+      }
+      fs::remove_all(root);
+      fs::rename(home / "ws.real", root);
     }
   }
   EXPECT_EQ(snapshot(home / "outside"), std::set<std::string>{at("outside/secret.txt") + " = secret"});

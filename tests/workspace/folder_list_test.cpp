@@ -2,6 +2,7 @@
 #include "workspace/folder_list.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <regex>
@@ -16,7 +17,11 @@ namespace {
 
 using tol_vane_desktop_lib::workspace::format_added_at;
 
+// An entry as the file holds it: the four keys of the answer, then where the folder was linked.
 std::string folder_text(const Json& folder) {
+  const fs::path real = fs::canonical(folder["path"].get<std::string>());
+  struct stat info {};
+  EXPECT_EQ(::stat(real.c_str(), &info), 0);
   return "    {\n"
          "      \"id\": \"" +
          folder["id"].get<std::string>() +
@@ -29,7 +34,16 @@ std::string folder_text(const Json& folder) {
          "\",\n"
          "      \"added_at\": \"" +
          folder["added_at"].get<std::string>() +
-         "\"\n"
+         "\",\n"
+         "      \"resolved_path\": \"" +
+         real.string() +
+         "\",\n"
+         "      \"device\": " +
+         std::to_string(info.st_dev) +
+         ",\n"
+         "      \"inode\": " +
+         std::to_string(info.st_ino) +
+         "\n"
          "    }";
 }
 
@@ -136,6 +150,9 @@ TEST_F(FolderListTest, ReadsADamagedListAsEmpty) {
       R"({"folders": [{"id": "1", "path": "/a", "name": "a"}]})",  // no added_at
       R"({"folders": [{"id": 1, "path": "/a", "name": "a", "added_at": "t"}]})",
       R"({"folders": ["/a"]})",
+      R"({"folders": [{"id": "1", "path": "/a", "name": "a", "added_at": "t", "device": 1, "inode": 2}]})",
+      R"({"folders": [{"id": "1", "path": "/a", "name": "a", "added_at": "t", "resolved_path": "a", "device": 1, "inode": 2}]})",
+      R"({"folders": [{"id": "1", "path": "/a", "name": "a", "added_at": "t", "resolved_path": "/a", "device": -1, "inode": 2}]})",
       R"({"folders": {}})",
       R"({"folder": []})",
       R"([{"folders": []}])",
@@ -187,6 +204,42 @@ TEST_F(FolderListTest, IgnoresUnknownKeysAndDropsThemAtTheNextSave) {
   const std::string text = read_file(config_path());
   EXPECT_EQ(text.find("color"), std::string::npos);
   EXPECT_EQ(text.find("version"), std::string::npos);
+}
+
+// A list written before folders carried where they were linked: each entry gets its record at the
+// first use, by the rule that links a folder now; one that rule refuses stays without a record
+// and contains nothing.
+TEST_F(FolderListTest, AListWithoutRecordsKeepsLoadingAndIsRecordedAtFirstUse) {
+  write_file(home / "ws" / "a.txt", "inside");
+  write_file(home / "outside" / "secret.txt", "secret");
+  fs::create_directories(home / "ws" / "deep");
+  fs::create_directory_symlink(home / "outside", home / "ws" / "deep" / "inner_link");
+  const auto entry = [](const std::string& id, const std::string& path) {
+    return Json{{"id", id}, {"path", path}, {"name", id}, {"added_at", "t"}};
+  };
+  const Json old{{"folders", Json::array({entry("ws", (home / "ws").string()), entry("relative", "ws"),
+                                          entry("inner", (home / "ws/deep/inner_link").string()),
+                                          entry("missing", (home / "missing").string())})}};
+  write_file(config_path(), old.dump(2));
+
+  EXPECT_EQ(run("get_workspace_folders").value, old["folders"]);
+  EXPECT_EQ(run("read_workspace_file", {{"filePath", (home / "ws/a.txt").string()}}).value, Json("inside"));
+  const Json stored = Json::parse(read_file(config_path()));
+  ASSERT_EQ(stored["folders"].size(), 4u);
+  EXPECT_EQ(stored["folders"][0]["resolved_path"], Json(fs::canonical(home / "ws").string()));
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_FALSE(stored["folders"][i].contains("resolved_path")) << i;
+  EXPECT_EQ(run("get_workspace_folders").value, old["folders"]);
+
+  for (const char* outside : {"ws/deep/inner_link/secret.txt", "outside/secret.txt"}) {
+    EXPECT_EQ(error_of(run("read_workspace_file", {{"filePath", (home / outside).string()}})),
+              "该文件不在任何工作区内")
+        << outside;
+  }
+  // Recorded, the folder is held to what it was: swapped for a link, it contains nothing.
+  fs::rename(home / "ws", home / "ws.real");
+  fs::create_directory_symlink(home / "outside", home / "ws");
+  EXPECT_EQ(error_of(run("read_workspace_file", {{"filePath", (home / "ws/secret.txt").string()}})),
+            "该文件不在任何工作区内");
 }
 
 TEST_F(FolderListTest, ReportsAConfigFolderThatCannotBeMade) {

@@ -10,6 +10,7 @@
 #include "services/desktop/detached_spawn.hpp"
 #include "services/desktop/path_text.hpp"
 #include "services/desktop/service_table.hpp"
+#include "types/excerpt.hpp"
 
 namespace tol_vane_desktop_lib::services {
 namespace {
@@ -21,13 +22,13 @@ namespace fs = std::filesystem;
 Result<Json> open_link(const OpenerService& service, const std::string& link,
                        const std::optional<std::string>& with) {
   if (link.starts_with('-') || !manifest::opener_url_allowed(link)) {
-    return err("Not allowed to open \"" + link +
+    return err("Not allowed to open \"" + excerpt(link) +
                "\": only mailto:, tel:, http:// and https:// links may be opened");
   }
   const std::string program = with && !with->empty() ? *with : service.program();
-  if (program.starts_with('-')) return err("Not allowed to open links with \"" + program + "\"");
+  if (program.starts_with('-')) return err("Not allowed to open links with \"" + excerpt(program) + "\"");
   auto started = spawn_detached({program, link});
-  if (!started) return err("Failed to open \"" + link + "\": " + started.error());
+  if (!started) return err("Failed to open \"" + excerpt(link) + "\": " + started.error());
   return Json();
 }
 
@@ -58,9 +59,9 @@ Result<Json> reveal_item_in_dir(const OpenerService& service, const CallArgs& ar
   std::vector<std::string> folders;
   for (const auto& item : *items) {
     std::error_code ec;
-    if (!path_text::is_absolute(item)) return err("Cannot reveal \"" + item + "\": not an absolute path");
+    if (!path_text::is_absolute(item)) return err("Cannot reveal \"" + excerpt(item) + "\": not an absolute path");
     if (!fs::exists(fs::symlink_status(item, ec)))
-      return err("Cannot reveal \"" + item + "\": it does not exist");
+      return err("Cannot reveal \"" + excerpt(item) + "\": it does not exist");
     const std::string folder = path_text::parent(path_text::normalize(item)).value_or("/");
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }

@@ -7,6 +7,7 @@
 #include "services/desktop/known_dirs.hpp"
 #include "services/desktop/path_text.hpp"
 #include "services/desktop/service_table.hpp"
+#include "types/excerpt.hpp"
 
 namespace tol_vane_desktop_lib::services {
 namespace {
@@ -17,7 +18,7 @@ Result<Json> basename(const PathService&, const CallArgs& args) {
   auto ext = args.optional_text("ext");
   if (!ext) return err(ext.error());
   auto name = path_text::file_name(*path);
-  if (!name) return err("Couldn't get the base name of \"" + *path + "\"");
+  if (!name) return err("Couldn't get the base name of \"" + excerpt(*path) + "\"");
   if (*ext && !(*ext)->empty() && name->size() > (*ext)->size() && name->ends_with(**ext)) {
     name->resize(name->size() - (*ext)->size());
   }
@@ -28,7 +29,7 @@ Result<Json> dirname(const PathService&, const CallArgs& args) {
   auto path = args.text("path");
   if (!path) return err(path.error());
   auto parent = path_text::parent(*path);
-  if (!parent) return err("Couldn't get the parent directory of \"" + *path + "\"");
+  if (!parent) return err("Couldn't get the parent directory of \"" + excerpt(*path) + "\"");
   return Json(*parent);
 }
 
@@ -36,7 +37,7 @@ Result<Json> extname(const PathService&, const CallArgs& args) {
   auto path = args.text("path");
   if (!path) return err(path.error());
   auto ext = path_text::extension(*path);
-  if (!ext) return err("Couldn't get the extension of \"" + *path + "\"");
+  if (!ext) return err("Couldn't get the extension of \"" + excerpt(*path) + "\"");
   return Json(*ext);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "manifest/http_scope.hpp"
+#include "types/excerpt.hpp"
 #include "utils/base64.hpp"
 #include "utils/text.hpp"
 
@@ -48,10 +49,10 @@ Result<std::string> parse_method(const Json& config) {
   if (!config.contains("method") || config["method"].is_null()) return std::string("GET");
   if (!config["method"].is_string()) return err("method must be a string");
   const std::string method = config["method"].get<std::string>();
-  if (!is_token(method)) return err("invalid method: " + method);
+  if (!is_token(method)) return err("invalid method: " + excerpt(method));
   const std::string upper = ascii_upper(method);
   if (std::find(kForbiddenMethods.begin(), kForbiddenMethods.end(), upper) != kForbiddenMethods.end()) {
-    return err("method not allowed: " + method);
+    return err("method not allowed: " + excerpt(method));
   }
   if (std::find(kNormalisedMethods.begin(), kNormalisedMethods.end(), upper) != kNormalisedMethods.end())
     return upper;
@@ -69,9 +70,9 @@ Result<Headers> parse_headers(const Json& config) {
     }
     const std::string name = pair[0].get<std::string>();
     const std::string value = pair[1].get<std::string>();
-    if (!is_token(name)) return err("invalid header name: " + name);
+    if (!is_token(name)) return err("invalid header name: " + excerpt(name));
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
-      return err("invalid header value for " + name);
+      return err("invalid header value for " + excerpt(name));
     }
     const bool transport = std::any_of(kTransportHeaders.begin(), kTransportHeaders.end(),
                                        [&](std::string_view owned) { return same_header_name(name, owned); });
@@ -122,7 +123,7 @@ bool has_header(const Headers& headers, std::string_view name) {
 }
 
 std::string scope_refusal(std::string_view url) {
-  return "url not allowed on the configured scope: " + std::string(url);
+  return "url not allowed on the configured scope: " + excerpt(url);
 }
 
 Result<void> check_fetch_url(std::string_view url) {
