@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vitest/config";
+import { contentSecurityPolicyTag } from "./build/content-security-policy.ts";
 import { gzipCopies } from "./build/gzip-copies.ts";
 import { startupBudget } from "./build/startup-budget.ts";
 
@@ -52,7 +53,13 @@ const imageProxyRoutes = Object.fromEntries(
 
 export default defineConfig({
   root: fileURLToPath(new URL(".", import.meta.url)),
-  plugins: [react(), tailwindcss(), startupBudget(), gzipCopies()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    contentSecurityPolicyTag({ cloudOrigin, imageProxyOrigin, imageServiceUrls }),
+    startupBudget(),
+    gzipCopies(),
+  ],
   define: {
     __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
     __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: imageProxyOrigin, services: imageServiceUrls }),

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "logger/logger.hpp"
+#include "sidecar/exit_watch.hpp"
 #include "utils/node_path.hpp"
 #include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
@@ -46,13 +47,44 @@ std::string exit_code_text(const process::ExitStatus& status) {
 }  // namespace
 
 McpServiceManager::McpServiceManager(std::string name, std::string script, std::vector<std::string> args,
-                                     std::uint16_t port, ManagerTiming timing)
+                                     std::uint16_t port, ManagerTiming timing, std::string exit_event)
     : name_(std::move(name)),
       script_(std::move(script)),
       args_(std::move(args)),
       port_(port),
       timing_(timing),
+      exit_event_(std::move(exit_event)),
+      ownership_(std::make_shared<Ownership>()),
       readers_(std::make_shared<ReaderCount>()) {}
+
+// Before the held child is killed with the handle: its end is ours, not news for anyone.
+McpServiceManager::~McpServiceManager() { disown(); }
+
+std::uint64_t McpServiceManager::adopt() {
+  std::lock_guard lock(ownership_->mutex);
+  return ++ownership_->current;
+}
+
+void McpServiceManager::disown() {
+  std::lock_guard lock(ownership_->mutex);
+  ++ownership_->current;
+}
+
+// The report is made under the ownership lock, so a manager that disowns the child (a stop, its
+// own end) waits for a report already under way and none starts after.
+void McpServiceManager::watch(AppHandle& app, int pid, std::uint64_t mark) {
+  auto on_exit = [&app, ownership = ownership_, mark, name = name_, event = exit_event_,
+                  stopped = types::to_json(status(false))](const std::optional<process::ExitStatus>& exit) {
+    std::lock_guard lock(ownership->mutex);
+    if (ownership->current != mark) return;
+    const std::string how = exit ? " (exit code: " + exit_code_text(*exit) + ")" : "";
+    logger::warn(name, "Process ended without being asked to stop" + how);
+    if (!event.empty()) (void)app.emit(event, stopped);
+  };
+  if (auto watching = watch_exit(pid, std::move(on_exit), readers_); !watching) {
+    logger::warn(name_, "Cannot watch the process for its end: " + watching.error());
+  }
+}
 
 Task<bool> McpServiceManager::probe() const { return utils::check_port_listening(port_); }
 
@@ -98,6 +130,7 @@ Task<Result<types::McpStatus>> McpServiceManager::start(AppHandle& app) {
     }
     logger::warn(name_, "Stale process handle, cleaning up");
     // Dropping the child kills and reaps it: a stale sidecar is never left running unowned.
+    disown();
     handle.child.reset();
   }
 
@@ -142,7 +175,10 @@ Task<Result<types::McpStatus>> McpServiceManager::start(AppHandle& app) {
   utils::UniqueFd out = child->take_stdout();
   utils::UniqueFd errors = child->take_stderr();
   // Whatever the handle held is killed and reaped as it is replaced.
+  const std::uint64_t mark = adopt();
+  const int pid = child->pid();
   handle.child = std::move(*child);
+  watch(app, pid, mark);
   lock.unlock();
 
   start_output_reader(app, name_, Stream::Stdout, std::move(out), readers_);
@@ -182,6 +218,7 @@ Task<void> McpServiceManager::stop() {
   ProcessHandle& handle = process_;
   if (auto lock = co_await handle.lock.lock_for(timing_.stop_lock_wait)) {
     if (handle.child) {
+      disown();
       handle.child->kill();
       // Reaped on a thread of its own; the stop does not wait for the process to end.
       handle.child.reset();

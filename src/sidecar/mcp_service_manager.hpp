@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +30,15 @@ struct ManagerTiming {
   int stop_probes = 6;         // 3 s for the port to fall silent
 };
 
+// A child that ends without being asked to (a crash, a kill from outside) is logged, and when
+// `exit_event` is set the page hears it with the service's status, not running.
 class McpServiceManager {
  public:
   McpServiceManager(std::string name, std::string script, std::vector<std::string> args,
-                    std::uint16_t port, ManagerTiming timing = {});
+                    std::uint16_t port, ManagerTiming timing = {}, std::string exit_event = {});
   McpServiceManager(const McpServiceManager&) = delete;
   McpServiceManager& operator=(const McpServiceManager&) = delete;
+  ~McpServiceManager();
 
   const std::string& name() const { return name_; }
   std::uint16_t port() const { return port_; }
@@ -49,7 +53,8 @@ class McpServiceManager {
 
   // The pid of the child in the handle, for tests; none when the handle is empty or busy.
   std::optional<int> held_pid_for_testing();
-  // The output readers of every child this manager started, for tests that must outlive them.
+  // The output readers and exit watches of every child this manager started, for tests that must
+  // outlive them.
   const std::shared_ptr<ReaderCount>& readers() const { return readers_; }
 
  private:
@@ -60,7 +65,18 @@ class McpServiceManager {
     std::optional<process::Child> child;
   };
 
+  // Which child's end is news: the one started last, until the manager itself kills or drops it.
+  // Shared with the exit watches, which may outlive the manager.
+  struct Ownership {
+    std::mutex mutex;
+    std::uint64_t current = 0;
+  };
+
   Task<bool> probe() const;
+  // The next child's mark; the child held before is no longer watched.
+  std::uint64_t adopt();
+  void disown();
+  void watch(AppHandle& app, int pid, std::uint64_t mark);
   types::McpStatus status(bool running) const;
   Task<Result<void>> clear_port(AppHandle& app);
   Task<Result<types::McpStatus>> wait_until_ready(AppHandle& app, ProcessHandle& handle);
@@ -70,6 +86,8 @@ class McpServiceManager {
   std::vector<std::string> args_;
   std::uint16_t port_;
   ManagerTiming timing_;
+  std::string exit_event_;
+  std::shared_ptr<Ownership> ownership_;
   ProcessHandle process_;
   std::shared_ptr<ReaderCount> readers_;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "manifest/identity.hpp"
+#include "utils/text.hpp"
 
 namespace tol_vane_desktop_lib::system {
 namespace {
@@ -19,6 +20,8 @@ struct EasyFree {
 struct Exchange {
   HttpAnswer answer;
   std::size_t max_body = 0;
+  std::chrono::steady_clock::time_point deadline;
+  bool past_deadline = false;
   bool head_done = false;  // the blank line after the latest status line has arrived
   bool too_big = false;
 };
@@ -55,6 +58,14 @@ size_t on_body(char* data, size_t size, size_t count, void* user) noexcept {
   return bytes;
 }
 
+// curl calls this at least once a second while a transfer runs, also while it waits for bytes.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+  auto& exchange = *static_cast<Exchange*>(user);
+  if (std::chrono::steady_clock::now() < exchange.deadline) return 0;
+  exchange.past_deadline = true;
+  return 1;
+}
+
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -62,13 +73,25 @@ void init_curl_once() {
 
 }  // namespace
 
+std::string deadline_text(std::chrono::milliseconds deadline) {
+  std::string seconds = std::to_string(deadline.count() / 1000);
+  if (const auto rest = deadline.count() % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    seconds += "." + fraction;
+  }
+  return "下载超时：" + seconds + " 秒内未完成，已中止";
+}
+
 Result<HttpAnswer> http_get(const std::string& url, const HttpGetLimits& limits) {
+  if (utils::has_control_or_space(url)) return err("the address holds a control character or a blank");
   init_curl_once();
   std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
   if (!easy) return err("cannot create an HTTP client");
   CURL* handle = easy.get();
   Exchange exchange;
   exchange.max_body = limits.max_body;
+  exchange.deadline = std::chrono::steady_clock::now() + limits.deadline;
   std::array<char, CURL_ERROR_SIZE> error{};
   const std::string agent = "tol-vane-desktop/" + std::string(manifest::kAppIdentity.version);
 
@@ -90,10 +113,15 @@ Result<HttpAnswer> http_get(const std::string& url, const HttpGetLimits& limits)
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &exchange);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
 
   const CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &exchange.answer.status);
-  const std::string failure = error[0] != '\0' ? std::string(error.data()) : curl_easy_strerror(code);
+  const std::string failure = exchange.past_deadline ? deadline_text(limits.deadline)
+                              : error[0] != '\0'     ? std::string(error.data())
+                                                     : curl_easy_strerror(code);
   if (exchange.too_big) {
     exchange.answer.body_error = "the answer is larger than " + std::to_string(limits.max_body) + " bytes";
   } else if (code != CURLE_OK) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -22,6 +23,9 @@ namespace {
 
 // Agents' pictures can be large PNGs; anything past this is not a picture to keep.
 constexpr std::size_t kLargestDownload = 64u << 20;
+
+std::atomic<std::chrono::milliseconds::rep> download_deadline_ms{
+    std::chrono::milliseconds(kDownloadDeadline).count()};
 
 constexpr std::array<std::string_view, 6> kImageExtensions{"jpg", "jpeg", "png", "gif", "bmp", "webp"};
 
@@ -76,6 +80,8 @@ std::string status_text(const system::HttpAnswer& answer) {
 Result<std::string> download(const std::string& url, const std::string& save_path) {
   auto target = confine_save_path(save_path);
   if (!target) return err(target.error());
+  // Refused before any console line, where a line break would forge a line of its own.
+  if (has_control_or_space(url)) return err("Failed to download image: 图片地址含有控制字符或空白，已拒绝");
   if (struct stat info{}; ::lstat(target->c_str(), &info) == 0) {
     say("[DownloadImage] Already cached, skip: " + save_path);
     return save_path;
@@ -85,7 +91,8 @@ Result<std::string> download(const std::string& url, const std::string& save_pat
   if (!is_web_address(url)) {
     return err("Failed to download image: only http and https addresses can be downloaded");
   }
-  auto answer = system::http_get(url, {.max_body = kLargestDownload});
+  const std::chrono::milliseconds deadline{download_deadline_ms.load()};
+  auto answer = system::http_get(url, {.deadline = deadline, .max_body = kLargestDownload});
   if (!answer) return err("Failed to download image: " + answer.error());
   if (answer->status < 200 || answer->status > 299) return err("HTTP error: " + status_text(*answer));
   if (answer->body_error) return err("Failed to read image bytes: " + *answer->body_error);
@@ -128,6 +135,10 @@ Result<std::string> save(const std::vector<std::uint8_t>& given, const std::stri
 // Runtime::blocking on why it never owns copies).
 Task<Result<std::string>> download_image_to_local(AppHandle& app, std::string url, std::string save_path) {
   co_return co_await app.runtime().blocking([&url, &save_path] { return download(url, save_path); });
+}
+
+void set_download_deadline_for_testing(std::chrono::milliseconds deadline) {
+  download_deadline_ms.store(deadline.count());
 }
 
 Task<Result<std::string>> save_file_to_local(AppHandle& app, FileBytes file_data, std::string save_path) {

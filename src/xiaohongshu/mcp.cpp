@@ -4,7 +4,9 @@ namespace tol_vane_desktop_lib::xiaohongshu::mcp {
 
 mcp_common::McpServiceManager& XIAOHONGSHU_MCP_MANAGER() {
   // Never destroyed: reader threads and late tasks may still reach it while the process exits.
-  static auto* manager = new mcp_common::McpServiceManager("mcp-xiaohongshu", "xiaohongshu-mcp-node/http-server.cjs", {}, 18060);
+  // The page's pages show the service stopped once they hear "mcp-terminated".
+  static auto* manager = new mcp_common::McpServiceManager("mcp-xiaohongshu", "xiaohongshu-mcp-node/http-server.cjs",
+                                                           {}, 18060, {}, "mcp-terminated");
   return *manager;
 }
 

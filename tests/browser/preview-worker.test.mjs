@@ -19,7 +19,7 @@ const webDir = join(repo, "web");
 const ENTRY = join(repo, "tests", "browser", "fixtures", "preview-worker", "main.ts");
 const requireFromWeb = createRequire(join(webDir, "package.json"));
 const { chromium } = requireFromWeb("playwright-core");
-const XLSX = requireFromWeb("xlsx");
+const XLSX = requireFromWeb("@e965/xlsx");
 
 const docxBase64 = (paragraphs) => tinyDocx(paragraphs, "base64");
 

@@ -19,7 +19,7 @@ const FIXTURE = join(repo, "tests", "browser", "fixtures", "workspace-panel");
 const STAND_IN = join(repo, "tests", "fakes", "bridge-stand-in.js");
 const requireFromWeb = createRequire(join(repo, "web", "package.json"));
 const JSZip = requireFromWeb("jszip");
-const XLSX = requireFromWeb("xlsx");
+const XLSX = requireFromWeb("@e965/xlsx");
 
 const ROOT = "/home/tester/资料库";
 const FOLDER = { id: "0b7c6f2e-4a1d-4f3e-9c2b-8d5e6f7a8b9c", path: ROOT, name: "资料库", added_at: "2026-03-04T10:20:30+08:00" };

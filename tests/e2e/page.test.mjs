@@ -105,4 +105,29 @@ describe("the embedded page", { timeout: 180_000 }, () => {
     );
     assert.deepEqual(statuses, [404, 200]);
   });
+
+  // Whatever slips past the page's own cleaning stays inert: the page's policy runs scripts from
+  // its own files only. Each blocked attempt is reported as a violation, which the case waits for.
+  test("runs no script injected into it: neither an inline <script> nor an onerror attribute", async () => {
+    const outcome = await session.executeAsync(`
+      const done = arguments[0];
+      window.__injectedRan = [];
+      const violations = [];
+      document.addEventListener("securitypolicyviolation", (event) => {
+        violations.push(event.effectiveDirective || event.violatedDirective);
+        if (violations.length === 2) done({ ran: window.__injectedRan, violations, policy: event.originalPolicy });
+      });
+      const script = document.createElement("script");
+      script.textContent = "window.__injectedRan.push('inline script')";
+      document.body.append(script);
+      const holder = document.createElement("div");
+      holder.innerHTML = '<img alt="" src="data:," onerror="window.__injectedRan.push(\\'onerror\\')">';
+      document.body.append(holder);`);
+    assert.deepEqual(outcome.ran, []);
+    assert.equal(outcome.violations.length, 2);
+    for (const directive of outcome.violations) assert.match(directive, /^script-src/);
+    assert.match(outcome.policy, /(^|; )script-src 'self'(;|$)/);
+    assert.match(outcome.policy, /(^|; )object-src 'none'(;|$)/);
+    assert.equal(await session.execute(`return window.__injectedRan.length;`), 0);
+  });
 });

@@ -142,4 +142,21 @@ describe("the Xiaohongshu data service in the app", { timeout: 450_000 }, () => 
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal((await session.execute(`return window.__picked.length;`)), 1);
   });
+
+  // Last: the service does not come back. The signed-in frame of the tests before shows it running.
+  test("killed from outside, it is shown stopped within seconds and get_mcp_status agrees", async () => {
+    const railSays = (title) =>
+      session.execute(`return !!document.querySelector('nav[aria-label="主导航"] [title="' + arguments[0] + '"]');`, [title]);
+    assert.equal(await railSays("小红书服务运行中"), true);
+    const terminated = await keepEvents(session, "mcp-terminated");
+    const { pid } = JSON.parse(await readFile(infoFile, "utf8"));
+    process.kill(pid, "SIGKILL");
+    const heard = await eventually("the mcp-terminated event", async () => {
+      const events = await terminated();
+      return events.length > 0 && events;
+    }, 10_000);
+    assert.deepEqual(heard, [{ ...RUNNING, running: false }]);
+    await eventually("the navigation rail with the service stopped", () => railSays("小红书服务已停止"), 10_000);
+    assert.deepEqual(await invokeOk(session, "get_mcp_status"), { ...RUNNING, running: false });
+  });
 });

@@ -13,6 +13,7 @@
 //   GET /redirect?to=<path>    302 to <path>
 //   GET /redirect-loop/<n>     302 to /redirect-loop/<n + 1>, without end
 //   GET /redirect-to-file      302 to file:///etc/passwd
+//   GET /trickle?bytes=<n>     a PNG head at once, then one byte of its <n>-byte body every 0.9 s
 //   GET /hits?path=<path>      {"path": <path>, "hits": <requests so far for path>}; not counted itself
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
@@ -46,6 +47,23 @@ const pdf = Buffer.from(
 
 const FILE_ROUTES = ["/files/", "/bare/"];
 
+// Fast enough for any stall limit of a second or more, too slow for a deadline.
+function trickle(response, bytes) {
+  response.writeHead(200, { "Content-Type": "image/png", "Content-Length": bytes });
+  response.flushHeaders();
+  let sent = 0;
+  let closed = false;
+  response.on("close", () => (closed = true));
+  const next = () => {
+    if (closed) return;
+    response.write("x");
+    sent += 1;
+    if (sent === bytes) response.end();
+    else setTimeout(next, 900);
+  };
+  next();
+}
+
 async function answer(request, response, url) {
   const path = url.pathname;
   const route = FILE_ROUTES.find((prefix) => path.startsWith(prefix));
@@ -64,6 +82,7 @@ async function answer(request, response, url) {
   if (path === "/forbidden") return sendBytes(response, 403, "text/plain", "forbidden\n");
   if (answerRedirect(response, url)) return;
   if (path === "/redirect-to-file") return redirect(response, "file:///etc/passwd");
+  if (path === "/trickle") return trickle(response, Number(url.searchParams.get("bytes") ?? 30));
   sendBytes(response, 404, "text/plain", "not found\n");
 }
 

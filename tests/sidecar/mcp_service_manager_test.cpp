@@ -68,7 +68,7 @@ class ManagerTest : public ::testing::Test {
     make_manager(timing, std::move(args));
   }
   void make_manager(ManagerTiming timing = kFast, std::vector<std::string> args = {}) {
-    manager = std::make_unique<McpServiceManager>("svc", kScript, std::move(args), port, timing);
+    manager = std::make_unique<McpServiceManager>("svc", kScript, std::move(args), port, timing, "svc-terminated");
   }
 
   StartResult start(AppHandle& through) { return app.runtime().block_on(manager->start(through)); }
@@ -100,6 +100,8 @@ class ManagerTest : public ::testing::Test {
     }
     return found;
   }
+
+  Json stopped_json() const { return types::to_json(types::McpStatus::for_port(false, port)); }
 
   Json running_json() const {
     return Json::parse(R"({"running":true,"port":)" + std::to_string(port) + R"(,"url":"http://localhost:)" +
@@ -429,6 +431,73 @@ TEST_F(ManagerTest, TwoStartsAtOnceLeaveOneChild) {
   ASSERT_TRUE(held);
   EXPECT_NE(*held, first_pid);
   EXPECT_TRUE(eventually([&] { return process_gone(first_pid); }, tolvane_test::kHangLimit));
+}
+
+// The page hears of a service that ended on its own (a crash, a kill from outside); of a stop, a
+// replacement or the manager's own end it hears nothing.
+TEST_F(ManagerTest, AChildThatEndsUnaskedIsReportedOnceAndOnlyThen) {
+  tolvane_test::ScopedEnv delay("FAKE_SIDECAR_DELAY_MS", "0");
+  install("listen-after-delay.cjs");
+  struct Case {
+    const char* how;
+    int signal;  // sent from outside; 0: the manager stops it
+    std::vector<Json> reported;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"killed from outside", SIGKILL, {stopped_json()}, "Process ended without being asked to stop (exit code: None)"},
+      {"ended by SIGTERM", SIGTERM, {stopped_json()}, "Process ended without being asked to stop (exit code: None)"},
+      {"stopped", 0, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = payloads("svc-terminated").size();
+    const auto reported_now = [&] {
+      auto all = payloads("svc-terminated");
+      return std::vector<Json>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    };
+    ASSERT_TRUE(start()) << c.how;
+    const int pid = *manager->held_pid_for_testing();
+    if (c.signal != 0) {
+      ASSERT_EQ(::kill(pid, c.signal), 0) << c.how;
+      EXPECT_TRUE(eventually([&] { return !reported_now().empty(); }, 10s)) << c.how;
+      EXPECT_TRUE(logged("WARN", c.logged)) << c.how;
+      // The status answers at once too, and the next start brings it back.
+      EXPECT_FALSE(app.runtime().block_on(manager->get_status()).running) << c.how;
+    } else {
+      stop();
+      EXPECT_TRUE(eventually([&] { return process_gone(pid); }, 5s)) << c.how;
+    }
+    stop();
+    ASSERT_TRUE(manager->readers()->all_finished_within(5s)) << c.how;
+    EXPECT_EQ(reported_now(), c.reported) << c.how;
+  }
+
+  // A child replaced by the next start, and one held when the manager goes.
+  const std::size_t reported_before = payloads("svc-terminated").size();
+  tolvane_test::ScopedEnv slow("FAKE_SIDECAR_DELAY_MS", "600");
+  auto first = start_in_background();
+  const int first_pid = wait_for_held_pid();
+  auto second = start_in_background();
+  const auto first_status = first.get();
+  const auto second_status = second.get();
+  ASSERT_TRUE(first_status && *first_status);
+  ASSERT_TRUE(second_status && *second_status);
+  EXPECT_TRUE(eventually([&] { return process_gone(first_pid); }, 5s));
+  const int last_pid = *manager->held_pid_for_testing();
+  auto readers = manager->readers();
+  manager.reset();
+  EXPECT_TRUE(eventually([&] { return process_gone(last_pid); }, 5s));
+  EXPECT_TRUE(readers->all_finished_within(5s));
+  EXPECT_EQ(payloads("svc-terminated").size(), reported_before);
+}
+
+// A child that exits while the start waits for it fails that start and is reported as ended too.
+TEST_F(ManagerTest, AChildThatExitsDuringTheStartIsReportedWithItsExitCode) {
+  install("exit-at-once.cjs");
+  ASSERT_FALSE(start());
+  EXPECT_TRUE(eventually([&] { return !payloads("svc-terminated").empty(); }, 5s));
+  ASSERT_TRUE(manager->readers()->all_finished_within(5s));
+  EXPECT_EQ(payloads("svc-terminated"), std::vector<Json>{stopped_json()});
 }
 
 TEST_F(ManagerTest, StatusIsWhateverAnswersOnThePort) {

@@ -1,5 +1,7 @@
 // download_image_to_local and save_file_to_local as the page calls them, against a stand-in image
 // host: what lands on disk, what is refused and what the console shows.
+#include "utils/agent_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -204,6 +206,54 @@ TEST_F(AgentFilesTest, AFailedDownloadWritesNothing) {
   EXPECT_EQ(server.hits("/redirect-loop/11"), 0);
 }
 
+// curl reads an address only up to a NUL: "…/small.png\0x" would fetch /files/small.png.
+TEST_F(AgentFilesTest, AnAddressWithAControlCharacterIsRefusedBeforeAnythingHappens) {
+  draw_image(served / "small.png", {"-size", "64x48", "gradient:red-blue"});
+  const std::string good = server.url("/files/small.png");
+  const std::string urls[] = {
+      good + std::string("\0x", 2), good + "\n[DownloadImage] Successfully saved to: /etc", good + "\r",
+      good + "\t", good + "\x7f", good + " x", std::string("\0", 1) + good,
+  };
+  const fs::path save = workdir / "control.png";
+  for (const auto& url : urls) {
+    auto done = download(url, save);
+    EXPECT_FALSE(done.answer.ok) << Json(url).dump();
+    EXPECT_EQ(done.error(), "Failed to download image: 图片地址含有控制字符或空白，已拒绝") << Json(url).dump();
+    EXPECT_EQ(done.lines, std::vector<std::string>{}) << Json(url).dump();
+  }
+  EXPECT_FALSE(fs::exists(save));
+  EXPECT_EQ(server.hits("/files/small.png"), 0);
+}
+
+// The stand-in sends a byte every 0.9 s, so the 30 s stall limit never fires; the deadline does.
+TEST_F(AgentFilesTest, ADownloadThatTricklesEndsAtTheDeadline) {
+  EXPECT_EQ(kDownloadDeadline, 120s);
+  set_download_deadline_for_testing(2s);
+  struct Restore {
+    ~Restore() { set_download_deadline_for_testing(kDownloadDeadline); }
+  } restore;
+  const fs::path save = workdir / "trickle.png";
+  const auto started = std::chrono::steady_clock::now();
+  auto done = download(server.url("/trickle?bytes=30"), save);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_FALSE(done.answer.ok);
+  // The head comes at once, so the body is what the deadline cuts.
+  EXPECT_EQ(done.error(), "Failed to read image bytes: 下载超时：2 秒内未完成，已中止");
+  EXPECT_GE(took, 2s);
+  EXPECT_FALSE(fs::exists(save));
+  EXPECT_EQ(server.hits("/trickle"), 1);
+}
+
+TEST(DownloadDeadlineText, SaysTheDeadlineInSeconds) {
+  const std::pair<std::chrono::milliseconds, std::string> cases[] = {
+      {120s, "下载超时：120 秒内未完成，已中止"},
+      {1500ms, "下载超时：1.5 秒内未完成，已中止"},
+      {2050ms, "下载超时：2.05 秒内未完成，已中止"},
+      {250ms, "下载超时：0.25 秒内未完成，已中止"},
+  };
+  for (const auto& [deadline, text] : cases) EXPECT_EQ(system::deadline_text(deadline), text);
+}
+
 TEST_F(AgentFilesTest, PathsOutsideTheAllowedFoldersAreRefusedBeforeAnythingHappens) {
   draw_image(served / "small.png", {"-size", "64x48", "gradient:red-blue"});
   fs::create_symlink(outside, workdir / "link-out");
@@ -277,6 +327,8 @@ TEST_F(AgentFilesTest, RefusesBytesThatAreNoImageUnderAnImageName) {
   EXPECT_FALSE(fs::exists(target));
 }
 
+// The list is the one form of `fileData`: Base64 text of the same bytes is a wrong type, and
+// nothing is written.
 TEST_F(AgentFilesTest, BadFileDataIsRefusedBeforeTheBodyRuns) {
   const std::string prefix = "invalid args `fileData` for command `save_file_to_local`: ";
   const std::string sequence = "expected a sequence of bytes";
@@ -286,6 +338,7 @@ TEST_F(AgentFilesTest, BadFileDataIsRefusedBeforeTheBodyRuns) {
       {Json::array({1.5}), prefix + "invalid type: floating point `1.5`, expected u8"},
       {Json::array({"1"}), prefix + "invalid type: string \"1\", expected u8"},
       {"QUJD", prefix + "invalid type: string \"QUJD\", " + sequence},
+      {"JVBERi0xLjQK", prefix + "invalid type: string \"JVBERi0xLjQK\", " + sequence},
       {Json::object({{"0", 1}}), prefix + "invalid type: a map, " + sequence},
       {nullptr, prefix + "invalid type: null, " + sequence},
   };

@@ -43,7 +43,7 @@ describe("start-up chunks", () => {
   });
 
   it.each([
-    ["at start-up", true, "/web/node_modules/xlsx/xlsx.mjs"],
+    ["at start-up", true, "/web/node_modules/@e965/xlsx/xlsx.mjs"],
     ["in a lazily loaded chunk", false, "/web/node_modules/mammoth/lib/index.js"],
   ])("refuses an office reader %s; it belongs to the preview worker", (_case, startup, reader) => {
     const report = checkStartup(

@@ -8,7 +8,7 @@ export const STARTUP_BUDGET_BYTES = 250 * 1024;
 const lazyOnly = /[\\/]node_modules[\\/](mermaid|echarts|zrender|pdfjs-dist|monaco-editor|@codemirror)[\\/]/;
 // The office readers run only in the document preview worker, a build of its own; in any chunk
 // of the page they would parse on the page's thread.
-const workerOnly = /[\\/]node_modules[\\/](xlsx|mammoth)[\\/]/;
+const workerOnly = /[\\/]node_modules[\\/](@e965[\\/]xlsx|mammoth)[\\/]/;
 
 export interface BundleChunk {
   type: "chunk";

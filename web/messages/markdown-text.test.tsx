@@ -127,6 +127,14 @@ describe("diagrams", () => {
     expect(svg.parentElement?.className).toContain("overflow-x-auto");
     expect(draw).toHaveBeenCalledWith(expect.stringMatching(/^mermaid-[0-9a-z]{9}$/), "graph TD\nA-->B");
   });
+  it("a drawn diagram is cleaned once more: what mermaid might let through never reaches the page", async () => {
+    const svg = `<svg data-testid='drawn'><script>window.ran = 1</script><rect onclick='window.ran = 1'></rect><a href='javascript:window.ran = 1'><text>x</text></a></svg>`;
+    vi.mocked(loadMermaid).mockResolvedValue(fakeMermaid({ render: () => Promise.resolve({ svg }) }));
+    render(<MarkdownText text={chart} />);
+    const drawn = await screen.findByTestId("drawn");
+    expect(drawn.querySelector("rect")).not.toBeNull();
+    expect(drawn.querySelector("script, [onclick], a")).toBeNull();
+  });
   it("a diagram streaming in is drawn once its text rests, and the last drawing stays up meanwhile", async () => {
     const draw = vi.fn((_id: string, text: string) => Promise.resolve({ svg: `<svg data-testid='drawn'><text>${text.length}</text></svg>` }));
     vi.mocked(loadMermaid).mockResolvedValue(fakeMermaid({ render: draw as never }));

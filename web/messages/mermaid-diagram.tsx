@@ -2,6 +2,7 @@ import { useEffect, useState } from "react";
 
 import { isDiagramSyntaxError } from "./diagram-error";
 import { loadMermaid } from "./mermaid-loader";
+import { sanitizeDiagramSvg } from "./sanitize-diagram";
 
 const REDRAW_AFTER_MS = 150;
 
@@ -34,7 +35,7 @@ export function MermaidDiagram({ chart }: { chart: string }) {
           try {
             await mermaid.parse(chart);
             const { svg } = await mermaid.render(id, chart);
-            settle({ kind: "drawn", svg });
+            settle({ kind: "drawn", svg: sanitizeDiagramSvg(svg) });
           } catch (error) {
             removeScratch(id);
             settle({ kind: "failed", message: isDiagramSyntaxError(error) ? "图表语法有误，无法渲染" : "渲染出错" });
@@ -68,7 +69,7 @@ export function MermaidDiagram({ chart }: { chart: string }) {
     <div
       data-testid="mermaid-diagram"
       className="my-2 overflow-x-auto rounded-md border border-border bg-card p-3 [&_svg]:max-w-none"
-      // The SVG comes from mermaid at its strict security level, which sanitises labels.
+      // Drawn by mermaid at its strict level and cleaned again by sanitizeDiagramSvg.
       dangerouslySetInnerHTML={{ __html: state.svg }}
     />
   );

@@ -1,4 +1,4 @@
-import { read, utils, type WorkSheet } from "xlsx";
+import { read, utils, type WorkSheet } from "@e965/xlsx";
 
 export const SHEET_ROW_LIMIT = 500;
 

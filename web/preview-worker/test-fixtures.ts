@@ -1,5 +1,5 @@
 import JSZip from "jszip";
-import { utils, write } from "xlsx";
+import { utils, write } from "@e965/xlsx";
 
 import { tinyDocx } from "../../tests/fakes/support/office-files.mjs";
 
