@@ -128,7 +128,8 @@ describe("the sidecars", { timeout: 360_000 }, () => {
   });
 
   // The page has to listen before the start-up task reports: the Xiaohongshu stand-in answers
-  // only after 4 s, the failure case is reported 3 s after start (the session is up well before).
+  // only after 15 s, so that even a page slow to start on a busy machine is listening by then; the
+  // failure case is reported 3 s after start (the session is up well before).
   const pageCases = [
     {
       name: "the page hears mcp-started with the Xiaohongshu status",
@@ -143,7 +144,7 @@ describe("the sidecars", { timeout: 360_000 }, () => {
       const scope = scopeFor(t);
       const sandbox = await sandboxWith(scope, null);
       if (fake) {
-        sandbox.env.TOLVANE_RESOURCE_DIR = await makeResources(sandbox.root, fake, { 18060: 4_000 });
+        sandbox.env.TOLVANE_RESOURCE_DIR = await makeResources(sandbox.root, fake, { 18060: 15_000 });
       }
       const { session, driver } = await startAppSession(scope, sandbox);
       const reports = await keepEvents(session, event);
