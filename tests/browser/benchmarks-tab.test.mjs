@@ -166,7 +166,7 @@ describe("the benchmarks tab in Chromium", { timeout: 180_000 }, () => {
     await toast("已发给 AI 分析, 看左栏对话流").waitFor();
     assert.equal(await page.getByRole("dialog").count(), 0);
     const message = await pendingMessage();
-    assert.ok(message.startsWith("<!--ACTION:analyze-single-note|noteId=64a000000000000000000003|title=早餐燕麦杯 <b＞五分钟</b＞-->\n"), message);
+    assert.ok(message.startsWith("<!--ACTION:analyze-single-note|noteId=64a000000000000000000003|title*=早餐燕麦杯 %3Cb%3E五分钟%3C/b%3E-->\n"), message);
     assert.ok(message.endsWith("\n\n> 参考: note_id 64a000000000000000000003"), message);
     assert.deepEqual(errors, []);
   });

@@ -209,7 +209,7 @@ describe("the blogger detail in Chromium", { timeout: 300_000 }, () => {
 
     await generate.click();
     await question.getByRole("button", { name: "先补全 40 篇" }).click();
-    await page().getByText("数据已补全,请再次点击「生成画像」。").waitFor({ timeout: 10_000 });
+    await page().getByText("数据已补全,请再次点击「生成 AI 画像」。").waitFor({ timeout: 10_000 });
     const [enrichAll] = await dataRequests("POST", "/v1/user/profile/feeds/enrich");
     assert.equal(enrichAll.body.limit, 40);
     assert.equal(analyzeCalls().length, 0);
