@@ -62,16 +62,18 @@ export function ImageGallery({ isOpen, onClose, className, onSendToAI, veyra, hi
     return () => useImageGenerationStore.getState().stopPolling();
   }, [isOpen]);
 
-  // Opening another task takes over its parameters and its service; a task finishing in the
-  // background opens nothing.
+  // Opening another task takes over its parameters and its service, and so does opening any task
+  // after a creation of the user's own; a task finishing in the background opens nothing.
   const currentTask = gen.currentTask;
+  const takenOver = useRef<string | null>(null);
   useEffect(() => {
-    if (!currentTask || currentTask.id !== gen.openedTaskId) return;
+    if (!currentTask || currentTask.id !== gen.openedTaskId || takenOver.current === currentTask.id) return;
+    takenOver.current = currentTask.id;
     syncParamsFromTask(currentTask);
     const service = currentTask.params.service;
     if (isImageService(service)) setSelectedService(service);
-    // Only a change of the opened task counts: polls hand out new objects for the same task.
-  }, [gen.openedTaskId, currentTask?.id]);
+    // Only an open counts: polls hand out new objects for the same task.
+  }, [gen.openSerial, gen.openedTaskId, currentTask?.id]);
 
   useEffect(() => {
     if (session.error) showToast(session.error, "error");
@@ -107,6 +109,8 @@ export function ImageGallery({ isOpen, onClose, className, onSendToAI, veyra, hi
 
   const generate = useCallback(async () => {
     const result = await gen.handleRegenerate();
+    // The editor now holds what the user created: opening any task takes over that task's again.
+    if (result.success) takenOver.current = null;
     if (result.success) setView("list");
     else showToast(`生成失败: ${result.error ?? "未知错误"}`, "error");
   }, [gen, showToast]);

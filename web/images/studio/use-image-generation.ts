@@ -67,7 +67,13 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
   const [selection, setSelection] = useState<Selection>({ key: null, index: 0 });
   // The task the user opened, whose parameters the editor takes over; a task that finishes in the
   // background never becomes one by itself.
-  const [openedTaskId, setOpenedTaskId] = useState<string | null>(null);
+  // Every open counts (`serial`), also of the task opened before: the editor may hold a creation of
+  // the user's own by then.
+  const [opened, setOpened] = useState<{ taskId: string | null; serial: number }>({ taskId: null, serial: 0 });
+  const setOpenedTaskId = useCallback(
+    (taskId: string) => setOpened((previous) => ({ taskId, serial: previous.serial + 1 })),
+    [],
+  );
   const seenGenerating = useRef(new Set<string>());
   for (const task of tasks) if (task.status === "generating") seenGenerating.current.add(task.id);
   const [isRegenerating, setIsRegenerating] = useState(false);
@@ -87,7 +93,7 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
       setSelection({ key: entry ? imageKey(entry) : null, index });
       if (entry) setOpenedTaskId(entry.taskId);
     },
-    [allImages],
+    [allImages, setOpenedTaskId],
   );
 
   // The image shown without a choice (the first one there, or the one in the place of an image
@@ -189,7 +195,8 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
     allImages,
     currentImage,
     currentTask,
-    openedTaskId,
+    openedTaskId: opened.taskId,
+    openSerial: opened.serial,
     latestGeneratingTask,
     selectedIndex: shownIndex,
     isRegenerating,
