@@ -223,7 +223,13 @@ describe("the chat page in the app", { timeout: 720_000 }, () => {
     // The picture goes to the cloud and the local work folder; the user's entry shows it.
     const upload = await eventually("the picture uploaded to the cloud", () => cloud.state.uploads.find((entry) => entry.fileName === PICTURE_NAME), 10_000);
     assert.equal(upload.folder, "chat-images");
-    const copy = join(sandbox.data, "Tolvane", "workdir", ".images", "uploaded", PICTURE_NAME);
+    // The local copy is named by the picture's name, the time and a random part, so that a later
+    // picture of the same name never replaces it.
+    const [listed] = JSON.parse(listJson);
+    const uploaded = join(sandbox.data, "Tolvane", "workdir", ".images", "uploaded");
+    const stem = PICTURE_NAME.replace(/\.png$/, "");
+    assert.match(listed.path, new RegExp(`^${uploaded.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}/${stem}-\\d{13}-[0-9a-z]{6}\\.png$`));
+    const copy = listed.path;
     assert.deepEqual(await readFile(copy), await readFile(files.picture));
     assert.deepEqual(JSON.parse(listJson), [{ index: 1, url: upload.url, path: copy, source: "upload", metadata: {} }]);
     await eventually("the picture in the user's entry", () => present(`${CHAT} img[src="${upload.url}"]`), 10_000);
