@@ -71,20 +71,29 @@ describe("a page of another origin", { timeout: 180_000 }, () => {
     assert.equal(typeof (await invokeOk(session, "get_workdir_path")), "string");
   });
 
-  // The app's own page is the top frame here, so only the token keeps the frame's messages out.
+  // The app's own page is the top frame here. Its content policy lets no frame of another origin
+  // load; were one to load, only the token would keep its messages out.
   for (const { name, text } of messages) {
     test(`in a frame of the app's own page, gets no answer to ${name}`, async () => {
       const outcome = await session.executeAsync(
         `const [src, text, done] = arguments;
          const frame = document.createElement("iframe");
          addEventListener("message", (event) => event.source === frame.contentWindow && done(event.data));
+         document.addEventListener("securitypolicyviolation", (event) => {
+           if (event.blockedURI.startsWith(src.slice(0, src.lastIndexOf("/"))))
+             done({ kind: "refused by the policy", directive: event.effectiveDirective || event.violatedDirective });
+         });
          frame.onload = () => frame.contentWindow.postMessage(text, "*");
          frame.src = src;
          document.body.appendChild(frame);
          setTimeout(() => done({ kind: "no answer within 60 s" }), 60_000);`,
         [`${server.origin}/frame`, text],
       );
-      // The frame's message must have reached the handler, or the test proves nothing.
+      if (outcome.kind === "refused by the policy") {
+        assert.match(outcome.directive, /^(frame-src|child-src|default-src)$/);
+        return;
+      }
+      // A frame that loaded must have reached the handler, or the test proves nothing.
       assert.ok(["resolved", "rejected"].includes(outcome.kind), `the frame's message went nowhere: ${JSON.stringify(outcome)}`);
       assert.ok(
         outcome.kind !== "resolved" || outcome.reply === "undefined",
