@@ -27,18 +27,32 @@ for tool in dbus-run-session xvfb-run xauth WebKitWebDriver xdotool gdbus node; 
   command -v "$tool" >/dev/null || { echo "missing $tool (see the packages at the top of $0)" >&2; exit 2; }
 done
 
-report="$build/e2e-report.tap"
-rm -rf "$TOLVANE_E2E_ARTIFACTS"
-# Every test has its own limit; the outer one only catches a runner that hangs as a whole. The
-# suite runs one test at a time and on a small, busy machine takes many times what it takes on a
-# quiet one, so the outer limit is hours, not minutes.
-timeout --kill-after=30 10800 \
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
-  env WEBKIT_DISABLE_DMABUF_RENDERER=1 \
-  node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=tap tests/e2e/*.test.mjs |
-  tee "$report"
-status=${PIPESTATUS[0]}
+source scripts/lib/spread.sh
+reports="$build/e2e-reports"
+rm -rf "$TOLVANE_E2E_ARTIFACTS" "$reports"
+# Each file gets an X server and a session bus of its own (and, where the machine allows, a network
+# namespace: the stand-ins' ports are fixed), so that several files run at once, one per core up to
+# four; the largest files go first. Display numbers differ between workers, so that two servers
+# starting at once never pick the same one.
+files=($(ls -S tests/e2e/*.test.mjs))
+workers=$(spread_workers 4)
+echo "E2E: ${#files[@]} files on $workers worker(s)"
+# Every test has its own limit; the outer one only catches a runner that hangs as a whole. On a
+# small, busy machine a file takes many times what it takes on a quiet one, so the outer limit is
+# an hour a file, not minutes.
+spread_files "$workers" "$reports" timeout --kill-after=30 3600 bash -c '
+  dbus-run-session -- xvfb-run -a -n $((100 + SPREAD_SLOT * 20)) -s "-screen 0 1280x800x24" \
+    env WEBKIT_DISABLE_DMABUF_RENDERER=1 \
+    node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=tap "$1"' e2e-file -- "${files[@]}"
+status=$?
+cat "$reports"/*.tap >"$build/e2e-report.tap"
+for report in "$reports"/*.tap; do
+  if [[ $(cat "$report.status") != 0 ]]; then
+    echo "--- $(basename "$report") (the last 150 lines)"
+    tail -n 150 "$report"
+  fi
+done
 
-read -r passed failed < <(tap_totals "$report" "$status")
+read -r passed failed < <(spread_totals "$reports")
 echo "E2E $passed passed, $failed failed"
-((failed == 0))
+((failed == 0 && status == 0))

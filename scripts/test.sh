@@ -4,6 +4,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 source scripts/lib/tap.sh
+source scripts/lib/spread.sh
 build="$root/build/test"
 reports="$build/reports"
 
@@ -71,10 +72,22 @@ browser_build_status=${PIPESTATUS[0]}
 ((browser_build_status == 0)) || add_counts 0 1
 end_layer "browser page build"
 begin_layer
-node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap tests/browser/ 2>&1 |
-  tee "$reports/browser.tap"
-browser_status=${PIPESTATUS[0]}
-read -r browser_passed browser_failed < <(tap_totals "$reports/browser.tap" "$browser_status")
+# Several files at once, each in a network namespace of its own where the machine allows (the
+# stand-ins' ports are fixed), one per core up to four; the largest files go first.
+browser_files=($(ls -S tests/browser/*.test.mjs))
+browser_workers=$(spread_workers 4)
+echo "Browser: ${#browser_files[@]} files on $browser_workers worker(s)"
+spread_files "$browser_workers" "$reports/browser" \
+  node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap -- "${browser_files[@]}"
+browser_status=$?
+cat "$reports"/browser/*.tap >"$reports/browser.tap"
+for report in "$reports"/browser/*.tap; do
+  if [[ $(cat "$report.status") != 0 ]]; then
+    echo "--- $(basename "$report") (the last 150 lines)"
+    tail -n 150 "$report"
+  fi
+done
+read -r browser_passed browser_failed < <(spread_totals "$reports/browser")
 add_counts "$browser_passed" "$browser_failed"
 end_layer "browser"
 
@@ -105,7 +118,7 @@ if ((failed > 0)); then
       }
     ' "$reports/vitest.json"
   fi
-  for report in "$reports/browser.tap" "$reports/e2e.log"; do
+  for report in "$reports/browser.tap" "$build/e2e-report.tap"; do
     grep -E '^[[:space:]]*not ok ' "$report" 2>/dev/null | sed "s/^[[:space:]]*/  $(basename "$report"): /"
   done
 fi

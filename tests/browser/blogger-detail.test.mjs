@@ -235,7 +235,11 @@ describe("the blogger detail in Chromium", { timeout: 300_000 }, () => {
     assert.equal(stored.profile.positioning, "收纳小鹿：专注新手友好的家居收纳分享");
     await region("概况快照").getByText("基于 3 篇 · 已新增 37 篇", { exact: false }).waitFor();
 
-    await eventually("the lessons", () => harness.memory.state.snapshot().global.preferences["content-style"]?.includes("## 内容方向（学自 收纳小鹿）"), 10_000);
+    // The lessons land in two preferences, written one after the other.
+    await eventually("the lessons", () => {
+      const written = harness.memory.state.snapshot().global.preferences;
+      return written["content-style"]?.includes("## 内容方向（学自 收纳小鹿）") && written["proof-points"]?.includes("## 对标 收纳小鹿 的运营启示");
+    }, 10_000);
     const { preferences, profile } = harness.memory.state.snapshot().global;
     assert.equal(profile.subject, "家居收纳小店");
     assert.ok(preferences["content-style"].includes("## 标题公式\n- 数字+主题（高效）\n- 痛点+方案（中效）\n\n## 视觉风格"));

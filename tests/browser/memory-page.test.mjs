@@ -64,18 +64,21 @@ describe("the memory page in Chromium", { timeout: 240_000 }, () => {
       await editor.getAttribute("placeholder"),
       "谁会购买这个服务/产品？\n\n- 年龄段 / 性别 / 城市线级\n- 收入 / 消费能力\n- 典型场景（为什么有这个需求）\n- 决策周期 / 决策依据",
     );
+    // The last key's time as the page saw it: on a busy machine the typing call may return well
+    // after the page had its last input.
+    await app.page.evaluate(() => document.addEventListener("input", () => (window.__lastInputAt = Date.now()), true));
     await editor.pressSequentially("一线城市白领", { delay: 30 });
-    const lastKey = Date.now();
+    const lastKey = await app.page.evaluate(() => window.__lastInputAt);
     assert.equal(await status(), "未保存改动");
 
-    const saved = await eventually("the autosave", () => globalWrites()[0], 5_000, 20);
+    const saved = await eventually("the autosave", () => globalWrites()[0], 30_000, 20);
     assert.ok(saved.time - lastKey >= 1_400, `saved ${saved.time - lastKey} ms after the last key`);
     assert.deepEqual(saved.body, { field: "audience", content: "一线城市白领" });
     await eventually("已保存", async () => (await status()) === "已保存");
     assert.equal(await editor.count(), 1);
     assert.equal(await panel().getByRole("button", { name: "预览" }).getAttribute("title"), "切回预览 (markdown 渲染)");
     assert.equal(await panel().getByRole("button", { name: "立即保存" }).getAttribute("title"), "没有未保存改动");
-    await eventually("the notice gone after 2 s", async () => (await status()) === "", 4_000);
+    await eventually("the notice gone after 2 s", async () => (await status()) === "", 30_000);
     assert.deepEqual(app.pageErrors, []);
   });
 

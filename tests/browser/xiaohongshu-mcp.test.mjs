@@ -18,14 +18,22 @@ const STAND_IN = join(repo, "tests", "fakes", "bridge-stand-in.js");
 const RUNNING = { running: true, port: 18060, url: "http://localhost:18060/mcp" };
 const STOPPED = { ...RUNNING, running: false };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+// Where a case's page clock starts.
+const CLOCK_START = Date.parse("2026-06-01T08:00:00Z");
 
 describe("useXiaohongshuMcp in Chromium", { timeout: 180_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let app;
 
-  // A fresh profile with the stand-in bridge answering `answers`, at the hook's page.
-  async function open(answers) {
+  // A fresh profile with the stand-in bridge answering `answers`, at the hook's page. With
+  // `pausedClock` the page's timers run only as the case moves its clock on (page.clock.runFor).
+  async function open(answers, { pausedClock = false } = {}) {
     const { context, page } = await fixture.launch();
+    if (pausedClock) {
+      // The installed clock runs until paused; the pause lies ahead of it, before the page loads.
+      await page.clock.install({ time: CLOCK_START });
+      await page.clock.pauseAt(CLOCK_START + 60_000);
+    }
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
     await context.addInitScript({ path: STAND_IN });
     const consoleLines = [];
@@ -54,8 +62,10 @@ describe("useXiaohongshuMcp in Chromium", { timeout: 180_000 }, () => {
     ];
     for (const { name, answer, calls, running } of cases) {
       test(name, async () => {
-        await open({ get_mcp_status: answer });
-        await sleep(8_000);
+        await open({ get_mcp_status: answer }, { pausedClock: true });
+        // 8 s of the page's time, a second at a time, so that each answer lands before the
+        // next timer is due.
+        for (let second = 0; second < 8; second++) await app.page.clock.runFor(1_000);
         const asked = await app.calls("get_mcp_status");
         assert.equal(asked.length, calls);
         const gaps = asked.slice(1).map((call, i) => call.time - asked[i].time);

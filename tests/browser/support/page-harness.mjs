@@ -309,7 +309,9 @@ export class PageHarness {
 
     const page = await context.newPage();
     const consoleLines = [];
-    page.on("console", (message) => consoleLines.push({ time: Date.now(), type: message.type(), text: message.text() }));
+    // The time is the page's own, when it logged: on a busy machine a message may reach this
+    // process long after.
+    page.on("console", (message) => consoleLines.push({ time: message.timestamp(), type: message.type(), text: message.text() }));
     const pageErrors = [];
     page.on("pageerror", (error) => pageErrors.push(error));
 
