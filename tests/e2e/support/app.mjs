@@ -3,9 +3,10 @@
 // the tools built beside it, and calls and events through the page's bridge.
 import { chmod, mkdir, mkdtemp, readdir, readFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { after, before } from "node:test";
 
+import { keep } from "./artifacts.mjs";
 import { freePort, HANG_LIMIT_MS, Scope, sleep } from "./processes.mjs";
 import { Session, waitUntilReady } from "./webdriver.mjs";
 
@@ -75,15 +76,28 @@ async function endProcessesWithHome(home) {
   }
 }
 
+// `command` launched in `scope`; what it said on standard error is kept with the pictures once it
+// is gone: a sanitizer's report on the app, for one, shows nowhere else unless a wait for the app
+// fails. WebKitWebDriver passes the app's standard error on as its own.
+let launched = 0;
+function launchKeepingStandardError(scope, command, args, env) {
+  const name = `${basename(process.argv[1] ?? "e2e", ".test.mjs")}-${++launched}.stderr.txt`;
+  let child;
+  // Added first, so it runs after the program is ended.
+  scope.add(() => child?.stderrText && keep(name, child.stderrText));
+  child = scope.launch(command, args, env);
+  return child;
+}
+
 // The app on its own, reading its console lines; no automation, as a user starts it.
 export function startApp(scope, sandbox, args = []) {
-  return scope.launch(appPath(), args, sandbox.env);
+  return launchKeepingStandardError(scope, appPath(), args, sandbox.env);
 }
 
 // WebKitWebDriver, which starts the app with --automation; resolves once the page has its bridge.
 export async function startAppSession(scope, sandbox) {
   const port = await freePort();
-  const driver = scope.launch("WebKitWebDriver", [`--port=${port}`], sandbox.env);
+  const driver = launchKeepingStandardError(scope, "WebKitWebDriver", [`--port=${port}`], sandbox.env);
   const base = `http://127.0.0.1:${port}`;
   await waitUntilReady(base, HANG_LIMIT_MS);
   const session = await Session.create(base, {
