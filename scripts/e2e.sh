@@ -37,13 +37,13 @@ rm -rf "$TOLVANE_E2E_ARTIFACTS" "$reports"
 files=($(ls -S tests/e2e/*.test.mjs))
 workers=$(spread_workers 4)
 echo "E2E: ${#files[@]} files on $workers worker(s)"
-# Every test has its own limit; the outer one only catches a runner that hangs as a whole. On a
-# small, busy machine a file takes many times what it takes on a quiet one, so the outer limit is
-# an hour a file, not minutes.
+# Every case has its own limit; node's limit (which also bounds a file as a whole) and the outer
+# one only catch a runner that hangs. On a small, busy machine a file takes many times what it
+# takes on a quiet one, so those are half an hour and an hour a file, not minutes.
 spread_files "$workers" "$reports" timeout --kill-after=30 3600 bash -c '
   dbus-run-session -- xvfb-run -a -n $((100 + SPREAD_SLOT * 20)) -s "-screen 0 1280x800x24" \
     env WEBKIT_DISABLE_DMABUF_RENDERER=1 \
-    node --test --test-concurrency=1 --test-timeout=300000 --test-reporter=tap "$1"' e2e-file -- "${files[@]}"
+    node --test --test-concurrency=1 --test-timeout=1800000 --test-reporter=tap "$1"' e2e-file -- "${files[@]}"
 status=$?
 cat "$reports"/*.tap >"$build/e2e-report.tap"
 for report in "$reports"/*.tap; do

@@ -73,12 +73,13 @@ browser_build_status=${PIPESTATUS[0]}
 end_layer "browser page build"
 begin_layer
 # Several files at once, each in a network namespace of its own where the machine allows (the
-# stand-ins' ports are fixed), one per core up to four; the largest files go first.
+# stand-ins' ports are fixed), one per core up to four; the largest files go first. Every file's
+# suite has its own limit; node's (which also bounds the file as a whole) only catches a hang.
 browser_files=($(ls -S tests/browser/*.test.mjs))
 browser_workers=$(spread_workers 4)
 echo "Browser: ${#browser_files[@]} files on $browser_workers worker(s)"
 spread_files "$browser_workers" "$reports/browser" \
-  node --test --test-concurrency=1 --test-timeout=180000 --test-reporter=tap -- "${browser_files[@]}"
+  node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=tap -- "${browser_files[@]}"
 browser_status=$?
 cat "$reports"/browser/*.tap >"$reports/browser.tap"
 for report in "$reports"/browser/*.tap; do

@@ -48,7 +48,7 @@ const ACCOUNTS = [
   { userId: ids.second, nickname: "城市露营家", redId: "95001002", avatar: "", note: "" },
 ];
 
-describe("the account panel and settings in Chromium", { timeout: 240_000 }, () => {
+describe("the account panel and settings in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

@@ -49,7 +49,7 @@ const SEED = {
   ],
 };
 
-describe("the benchmarks tab in Chromium", { timeout: 180_000 }, () => {
+describe("the benchmarks tab in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   const dataService = useDataServiceStandIn();
   let service;

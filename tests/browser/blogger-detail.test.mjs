@@ -88,7 +88,7 @@ const DATA = {
   blogger_profiles: [{ user_id: SECOND, nickname: "穿搭阿秋", profile: JSON.stringify(SECOND_PROFILE), analyzed_at: ago(3), note_count_at_analysis: 6 }],
 };
 
-describe("the blogger detail in Chromium", { timeout: 300_000 }, () => {
+describe("the blogger detail in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

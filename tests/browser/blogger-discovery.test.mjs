@@ -34,7 +34,7 @@ const searchNotes = (keyword) =>
     author_avatar: `https://sns-avatar.example/${AUTHORS[author][0]}.jpg`,
   }));
 
-describe("blogger discovery in Chromium", { timeout: 300_000 }, () => {
+describe("blogger discovery in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

@@ -42,7 +42,7 @@ const DATA = {
   ],
 };
 
-describe("the blogger library in Chromium", { timeout: 300_000 }, () => {
+describe("the blogger library in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

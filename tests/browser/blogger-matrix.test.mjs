@@ -78,7 +78,7 @@ const ARCHIVE = [
   })),
 ];
 
-describe("the benchmark matrix in Chromium", { timeout: 300_000 }, () => {
+describe("the benchmark matrix in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

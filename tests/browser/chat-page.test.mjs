@@ -33,7 +33,7 @@ const HISTORY = [
 ];
 const conversation = (imageId, description, fields = {}) => ({ imageId, name: imageId, description, ...fields });
 
-describe("the chat page in Chromium", { timeout: 300_000 }, () => {
+describe("the chat page in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

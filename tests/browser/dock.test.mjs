@@ -26,7 +26,7 @@ const TABS = [
   ["workspace-folders", "工作区", "工作区 · 管理本地文件、素材和资料"],
 ];
 
-describe("the dock and the 做内容 area in Chromium", { timeout: 180_000 }, () => {
+describe("the dock and the 做内容 area in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let dataService;
 

@@ -19,7 +19,7 @@ const SEED = {
   ],
 };
 
-describe("the drafts plugin in Chromium", { timeout: 180_000 }, () => {
+describe("the drafts plugin in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   const dataService = useDataServiceStandIn();
   let service;

@@ -37,7 +37,7 @@ const SEED = {
   ],
 };
 
-describe("the drafts tab in Chromium", { timeout: 300_000 }, () => {
+describe("the drafts tab in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

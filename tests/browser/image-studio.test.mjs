@@ -23,7 +23,7 @@ const { chromium } = createRequire(join(repo, "web", "package.json"))("playwrigh
 const GEMINI_DEFAULT_INSTRUCTION =
   "You are an expert image-generation engine. You must ALWAYS produce an image. Interpret all user input as visual directives. Describe scenes narratively — never reduce prompts to keyword lists.";
 
-describe("the image studio in the dock", { timeout: 300_000 }, () => {
+describe("the image studio in the dock", { timeout: 600_000 }, () => {
   let cloud;
   let proxy;
   let server;

@@ -46,7 +46,7 @@ const DATA = {
   ],
 };
 
-describe("the canvas layout in Chromium", { timeout: 300_000 }, () => {
+describe("the canvas layout in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

@@ -27,7 +27,7 @@ const row = (root, suggestion, position, extra = {}) => ({
 
 const REPORT = keywordAnalysisOf({ keyword: "露营", suggestions: ["露营装备推荐", "露营攻略新手", "露营怎么选"].map((text) => ({ text })) });
 
-describe("keyword research in Chromium", { timeout: 300_000 }, () => {
+describe("keyword research in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

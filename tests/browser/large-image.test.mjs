@@ -25,7 +25,7 @@ async function noisyJpeg(page) {
   return Buffer.from(base64, "base64");
 }
 
-describe("the large-image interceptor in Chromium", { timeout: 120_000 }, () => {
+describe("the large-image interceptor in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let app;
 

@@ -39,7 +39,7 @@ const NOTES = [
 
 const LIBRARY_READ = "/v1/cached/trending?page=1&page_size=2000&include_images=false&enriched_only=true";
 
-describe("the library page in Chromium", { timeout: 300_000 }, () => {
+describe("the library page in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

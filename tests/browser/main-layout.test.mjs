@@ -20,7 +20,7 @@ const RUNNING = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
 const STOPPED = { ...RUNNING, running: false };
 const MCP_STOPPED = { running: false, port: 18060, url: "http://localhost:18060/mcp" };
 
-describe("the signed-in frame in Chromium", { timeout: 240_000 }, () => {
+describe("the signed-in frame in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

@@ -56,7 +56,7 @@ async function rotatedJpeg(page) {
   return withExifOrientation(Buffer.from(base64, "base64"), 6);
 }
 
-describe("the masked image editor in Chromium", { timeout: 240_000 }, () => {
+describe("the masked image editor in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let cloud;
   let folder;

@@ -27,7 +27,7 @@ const DATA_FIXTURE = {
   ],
 };
 
-describe("the memory page in Chromium", { timeout: 240_000 }, () => {
+describe("the memory page in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

@@ -11,7 +11,7 @@ import { eventually, saveScreenshot } from "./support/page-harness.mjs";
 const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "message-entries");
 
-describe("the message list in Chromium", { timeout: 300_000 }, () => {
+describe("the message list in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
 
   test("a conversation of every kind of entry", async () => {

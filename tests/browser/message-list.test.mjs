@@ -96,7 +96,7 @@ const HISTORY = Array.from({ length: 6 }, (_, i) => [
 
 const isLoopback = (url) => ["127.0.0.1", "localhost", "[::1]"].includes(new URL(url).hostname);
 
-describe("the message list in Chromium", { timeout: 240_000 }, () => {
+describe("the message list in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let agent;
 

@@ -12,7 +12,7 @@ const repo = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 const FIXTURE = join(repo, "tests", "browser", "fixtures", "messages");
 const fence = "```";
 
-describe("agent text in Chromium", { timeout: 120_000 }, () => {
+describe("agent text in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
 
   async function open() {

@@ -49,7 +49,7 @@ const SEED = {
 
 const task = (id, fields) => ({ id, toolCallId: `backend-${id}`, prompt: "", draftId: 7, params: { service: "gemini" }, images: [], createdAt: Date.now(), ...fields });
 
-describe("the canvas shelf in Chromium", { timeout: 180_000 }, () => {
+describe("the canvas shelf in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   const dataService = useDataServiceStandIn();
   let service;

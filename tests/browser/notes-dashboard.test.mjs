@@ -54,7 +54,7 @@ const BENCHMARKS = [
   },
 ];
 
-describe("the notes dashboard in Chromium", { timeout: 300_000 }, () => {
+describe("the notes dashboard in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let app;

@@ -15,7 +15,7 @@ const NAME = "云南小包团";
 const DESCRIPTION = "面向 25-35 岁城市女性的云南 7 日小包团，8 人以内精品团，「不赶路不进店不购物」。客单价 4800 元。";
 const SEEDS = profileExtraction({ name: NAME }).searchSeeds;
 
-describe("the onboarding wizard in Chromium", { timeout: 300_000 }, () => {
+describe("the onboarding wizard in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let agent;
   let dataService;

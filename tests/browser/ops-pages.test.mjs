@@ -60,7 +60,7 @@ const ACCOUNT_FIXTURE = {
   ],
 };
 
-describe("the operations pages in Chromium", { timeout: 300_000 }, () => {
+describe("the operations pages in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

@@ -49,7 +49,7 @@ async function buildWithPageSettings(outDir) {
   );
 }
 
-describe("the document preview worker of the page build", { timeout: 120_000 }, () => {
+describe("the document preview worker of the page build", { timeout: 600_000 }, () => {
   let dist;
   let server;
   let origin;

@@ -67,7 +67,7 @@ const storedRole = (fields) => ({
   ...fields,
 });
 
-describe("RoleEditModal in Chromium", { timeout: 420_000 }, () => {
+describe("RoleEditModal in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let cloud;
 

@@ -42,7 +42,7 @@ const customRole = (id, name, createdAt, fields = {}) => ({
 // Listed newest first: Foo, then Bar.
 const CUSTOM = [customRole("c-bar", "Bar", 1_700_000_000, { icon: "🎨", description: "画封面" }), customRole("c-foo", "Foo", 1_700_000_500)];
 
-describe("the roles UI in Chromium", { timeout: 240_000 }, () => {
+describe("the roles UI in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let cloud;
   let app;

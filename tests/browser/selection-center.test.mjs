@@ -72,7 +72,7 @@ const SEED = {
   drafts: [],
 };
 
-describe("the selection center in Chromium", { timeout: 300_000 }, () => {
+describe("the selection center in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

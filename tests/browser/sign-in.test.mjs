@@ -10,7 +10,7 @@ const payloadOf = (jwt) => JSON.parse(Buffer.from(jwt.split(".")[1], "base64url"
 // The fake's captcha pictures are SVG data URLs that spell their text.
 const pictureText = (src) => /<text[^>]*>([^<]*)<\/text>/.exec(Buffer.from(src.split(",")[1], "base64").toString("utf8"))?.[1];
 
-describe("the built page in Chromium", { timeout: 240_000 }, () => {
+describe("the built page in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let app;
 
@@ -240,7 +240,7 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
 
     test("with the memory service down, five tries 2 s apart, then the app opens", async () => {
       await harness.memory.down("refuse");
-      app = await harness.open("/", { storage: signedInStorage() });
+      app = await harness.open("/", { storage: signedInStorage(), recordFetches: true });
       await app.page.getByText("Loading profile …").waitFor();
       await waitForHome(20_000);
 
@@ -249,7 +249,10 @@ describe("the built page in Chromium", { timeout: 240_000 }, () => {
         attempts.map((line) => line.text.slice(0, "[OnboardingGuard] attempt 1/5".length)),
         [1, 2, 3, 4, 5].map((i) => `[OnboardingGuard] attempt ${i}/5`),
       );
-      const gaps = attempts.slice(1).map((line, i) => line.time - attempts[i].time);
+      // Each try starts a slot of its own: the gaps between the starts, on the page's clock.
+      const tries = (await app.fetches()).filter((request) => new URL(request.url).pathname === "/api/global");
+      assert.equal(tries.length, 5);
+      const gaps = tries.slice(1).map((request, i) => request.time - tries[i].time);
       assert.ok(
         gaps.every((gap) => gap >= 1900 && gap < 4000),
         `gaps between tries: ${gaps.join(", ")} ms`,

@@ -53,7 +53,7 @@ const CAMPING_DATA = {
   keyword_map: [{ user_id: "b1", keyword: "露营", match_count: 3, nickname: "山野阿山" }],
 };
 
-describe("track reports in Chromium", { timeout: 300_000 }, () => {
+describe("track reports in Chromium", { timeout: 600_000 }, () => {
   let harness;
   let dataService;
   let app;

@@ -144,7 +144,7 @@ function nativeSide(files, delays) {
   };
 }
 
-describe("the workspace panel", () => {
+describe("the workspace panel", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let docx;
   let xlsx;

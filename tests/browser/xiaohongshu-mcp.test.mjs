@@ -21,7 +21,7 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // Where a case's page clock starts.
 const CLOCK_START = Date.parse("2026-06-01T08:00:00Z");
 
-describe("useXiaohongshuMcp in Chromium", { timeout: 180_000 }, () => {
+describe("useXiaohongshuMcp in Chromium", { timeout: 600_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
   let app;
 

@@ -240,6 +240,16 @@ export async function forwardFetch({ method, url, headers, data }) {
   };
 }
 
+// Notes the time of every fetch the page starts, on the page's own clock.
+const RECORD_FETCHES = `(() => {
+  const fetches = (window.__TOLVANE_FETCHES__ = []);
+  const fetch = window.fetch.bind(window);
+  window.fetch = (input, init) => {
+    fetches.push({ url: String(input instanceof Request ? input.url : input), time: Date.now() });
+    return fetch(input, init);
+  };
+})();`;
+
 export class PageHarness {
   // `imageProxyOrigin`: the image proxy the page is built against (the fake image proxy's origin,
   // started before the harness); by default the build's own.
@@ -299,13 +309,14 @@ export class PageHarness {
    * `storage` is written to the page origin's local storage before the app first runs;
    * `answers` scripts the bridge's commands ({ cmd: { value } or { error } }).
    */
-  async open(path, { storage = {}, answers = {} } = {}) {
+  async open(path, { storage = {}, answers = {}, recordFetches = false } = {}) {
     const browser = await this.#launchedBrowser();
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "zh-CN" });
     this.#contexts.add(context);
     await context.exposeFunction("__tolvaneStandInFetch", forwardFetch);
     await context.addInitScript({ content: `window.__TOLVANE_STAND_IN_CONFIG__ = ${JSON.stringify({ answers })};` });
     await context.addInitScript({ path: standInPath });
+    if (recordFetches) await context.addInitScript({ content: RECORD_FETCHES });
 
     const page = await context.newPage();
     const consoleLines = [];
@@ -326,6 +337,8 @@ export class PageHarness {
       page,
       consoleLines,
       pageErrors,
+      // With `recordFetches`, the page's fetch calls in order: { url, time } on the page's clock.
+      fetches: () => page.evaluate(() => window.__TOLVANE_FETCHES__ ?? []),
       // The stand-in's log of bridge calls, oldest first.
       bridgeCalls: () => page.evaluate(() => window.__TOLVANE_STAND_IN__.calls),
       pathname: () => new URL(page.url()).pathname,
