@@ -4,7 +4,7 @@
 //   tab: DraftsTab, which draws the cards in view;
 //   floor: the same list asked for the same way, shown as 2,000 plain cards.
 // Prints the median mount (to the first frame painted with cards) and p50/p95 of scroll step to
-// painted frame for both, and the ratios against the target (≤ 2×).
+// painted frame for both, and the ratios against the targets (mount ≤ 1×, scroll ≤ 2×).
 // Not a test: it runs by hand (see README.md), never in CI.
 import fs from "node:fs";
 import path from "node:path";
@@ -14,7 +14,8 @@ import { browserVersion as versionOf, median, onBenchPage, parseOptions, percent
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const TARGET = 2;
+// The tab draws only the cards in view, so its mount should cost no more than the plain cards.
+const TARGETS = { mount: 1, scroll: 2 };
 const VARIANTS = ["tab", "plain"];
 
 const OPTIONS = { rounds: 5, drafts: 2000, steps: 40, step: 600, profile: false, json: null };
@@ -36,10 +37,10 @@ function report(results, options, version) {
   const scrollRow = (title, variant) => console.log(`${title.padEnd(40)}${[50, 95].map((p) => `${scroll(variant, p).toFixed(1).padStart(7)} ms`).join("")}`);
   scrollRow("DraftsTab", "tab");
   scrollRow(`floor: ${options.drafts} plain cards`, "plain");
-  const ratio = (title, value) => console.log(`${title} = ${value.toFixed(2)}x, target <= ${TARGET}x ${value <= TARGET ? "met" : "MISSED"}`);
+  const ratio = (title, value, target) => console.log(`${title} = ${value.toFixed(2)}x, target <= ${target}x ${value <= target ? "met" : "MISSED"}`);
   console.log("");
-  ratio("mount, DraftsTab / plain cards", mount("tab", "paintMs") / mount("plain", "paintMs"));
-  ratio("scroll p95, DraftsTab / plain cards", scroll("tab", 95) / scroll("plain", 95));
+  ratio("mount, DraftsTab / plain cards", mount("tab", "paintMs") / mount("plain", "paintMs"), TARGETS.mount);
+  ratio("scroll p95, DraftsTab / plain cards", scroll("tab", 95) / scroll("plain", 95), TARGETS.scroll);
 }
 
 async function main() {

@@ -5,7 +5,7 @@
 //   page: LibraryPage;
 //   floor: the same library asked for through the same client, filtered and sorted by a bare
 //     function, ten plain rows.
-// Prints the medians, the ratios against the target (≤ 1.5×) and how the page's times grow from
+// Prints the medians, the ratios against the target (≤ 1.2×) and how the page's times grow from
 // the smallest library to the largest beside the growth of the rows.
 // Not a test: it runs by hand (see README.md), never in CI.
 import fs from "node:fs";
@@ -16,7 +16,7 @@ import { alternatingRounds, browserVersion as versionOf, median, onBenchPage, pa
 import { profileCall } from "../messages/cpu-profile.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const TARGET = 1.5;
+const TARGET = 1.2;
 const VARIANTS = ["page", "floor"];
 
 const OPTIONS = { rounds: 5, notes: ["2000", "5000"], profile: false, json: null };

@@ -196,6 +196,66 @@ describe("the drafts tab in Chromium", { timeout: 600_000 }, () => {
     await shot(page(), "drafts-tab-long-list");
   });
 
+  test("2,000 drafts: wherever the grid is scrolled its cards follow one another, and a card far down deletes and edits", async () => {
+    const count = 2000;
+    const title = (n) => `长列表笔记 ${n}`;
+    await dataService.control.reset({
+      drafts: Array.from({ length: count }, (_, i) => ({
+        id: i + 1,
+        title: title(i + 1),
+        content: "正文",
+        updated_at: new Date(Date.UTC(2026, 0, 1) - i * 60_000).toISOString(),
+      })),
+    });
+    await open();
+    await card(title(1)).waitFor({ timeout: 20_000 });
+    const feed = page().getByRole("feed", { name: "草稿卡片" });
+    const scrollTo = (fraction) => feed.evaluate((grid, part) => grid.parentElement.scrollTo(0, part * grid.parentElement.scrollHeight), fraction);
+    const drawn = () => feed.locator("article").evaluateAll((cards) => cards.map((item) => [Number(item.getAttribute("aria-posinset")), item.getAttribute("aria-label")]));
+    const inView = () =>
+      feed.evaluate((grid) => {
+        const box = grid.parentElement.getBoundingClientRect();
+        return [...grid.querySelectorAll("article")].filter((item) => {
+          const { top, bottom } = item.getBoundingClientRect();
+          return bottom > box.top && top < box.bottom;
+        }).length;
+      });
+
+    // Down to the middle, to the end, back to the top, then down a little.
+    for (const fraction of [0.5, 1, 0, 0.1]) {
+      await scrollTo(fraction);
+      await eventually(`cards in view at ${fraction}`, async () => (await inView()) > 0);
+      const cards = await drawn();
+      assert.ok(cards.length <= 48, `${cards.length} cards drawn at ${fraction}`);
+      cards.forEach(([at, name], index) => {
+        assert.equal(at, cards[0][0] + index, `the cards at ${fraction} follow one another`);
+        assert.equal(name, title(at));
+      });
+    }
+
+    await scrollTo(0.6);
+    await eventually("cards in view", async () => (await inView()) > 0);
+    const [[far]] = await drawn();
+    await card(title(far)).getByRole("button", { name: "删除" }).click();
+    await page().getByRole("dialog", { name: "删除草稿" }).getByRole("button", { name: "确认删除" }).click();
+    await card(title(far)).waitFor({ state: "detached" });
+    await page().getByText(`${count - 1} 篇`).waitFor();
+    assert.equal(await card(title(far + 1)).getAttribute("aria-posinset"), String(far));
+    assert.equal(drafts().some((draft) => draft.id === far), false);
+
+    // Saved, the draft far down is the newest: it comes first.
+    await card(title(far + 1)).getByRole("button", { name: "编辑" }).click();
+    const edit = page().getByRole("dialog", { name: "编辑草稿" });
+    assert.equal(await edit.getByRole("textbox", { name: "标题" }).inputValue(), title(far + 1));
+    await edit.getByRole("textbox", { name: "标题" }).fill(`${title(far + 1)}·改`);
+    await edit.getByRole("button", { name: "保存修改" }).click();
+    await edit.waitFor({ state: "detached" });
+    await eventually("the title saved", () => drafts().find((draft) => draft.id === far + 1).title === `${title(far + 1)}·改`);
+    await scrollTo(0);
+    await card(`${title(far + 1)}·改`).waitFor();
+    assert.equal(await card(`${title(far + 1)}·改`).getAttribute("aria-posinset"), "1");
+  });
+
   test("the sinking dialog puts two notes by one author into a chosen draft", async () => {
     const { page: fixturePage, errors } = await launchOverDataService(sinking, dataService.url, { width: 900, height: 760 });
     await fixturePage.goto(sinking.origin);

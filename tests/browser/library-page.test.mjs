@@ -138,6 +138,31 @@ describe("the library page in Chromium", { timeout: 600_000 }, () => {
     assert.deepEqual(app.pageErrors, []);
   });
 
+  test("a chosen note stays chosen, and only it, as the rows change under a new sort, range, type or page", async () => {
+    await open();
+    await row("笔记 12").waitFor();
+    const chosen = ["笔记 12", "笔记 11"];
+    for (const title of chosen) await row(title).getByRole("checkbox").check();
+    const bar = page().getByRole("region", { name: "已选笔记" });
+    const marks = () => table().locator("tbody tr[aria-label]").evaluateAll((rows) => rows.map((item) => [item.getAttribute("aria-label"), item.querySelector("input").checked]));
+
+    for (const { name, exact } of [
+      { name: "最新发布" },
+      { name: "收藏最多" },
+      { name: "视频", exact: true },
+      { name: "全部", exact: true },
+      { name: "all", exact: true },
+      { name: "下一页" },
+      { name: "点赞最多" },
+    ]) {
+      await page().getByRole("button", { name, exact }).click();
+      await bar.getByRole("button", { name: "批量删除 (2)" }).waitFor();
+      const rows = await marks();
+      for (const [title, checked] of rows) assert.equal(checked, chosen.includes(title), `${title} after ${name}`);
+    }
+    assert.deepEqual(app.pageErrors, []);
+  });
+
   test("an empty library offers to collect, and a failed read offers to try again", async () => {
     await dataService.control.reset({ notes: [] });
     dataService.control.addFault({ route: "GET /v1/cached/trending", status: 400, times: 1 });

@@ -178,6 +178,53 @@ describe("the operations pages in Chromium", { timeout: 600_000 }, () => {
     assert.deepEqual(app.pageErrors, []);
   });
 
+  test("a long pending list: every place scrolled to shows its own cards in order, and a card far down copies and deletes", async () => {
+    const count = 60;
+    const rowHeight = 220;
+    await dataService.control.reset({ drafts: manyDrafts(count) });
+    await open("/ops/drafts");
+    await card("长列表草稿 1").waitFor({ timeout: 15_000 });
+    const area = page().getByTestId("pending-scroll");
+    // The cards in the page, as [place, title, top against the scroll area].
+    const drawn = () =>
+      pendingList()
+        .locator(":scope > li")
+        .evaluateAll((rows) => {
+          const top = rows[0]?.closest("[data-testid]").getBoundingClientRect().top ?? 0;
+          return rows.map((row) => [Number(row.getAttribute("aria-posinset")), row.querySelector("article").getAttribute("aria-label"), row.getBoundingClientRect().top - top]);
+        });
+
+    // Down to the middle, near the end, back to the top, then down a little.
+    for (const place of [31, count - 1, 1, 20]) {
+      await area.evaluate((box, top) => box.scrollTo({ top }), (place - 1) * rowHeight);
+      await card(`长列表草稿 ${place}`).waitFor();
+      const rows = (await drawn()).sort((a, b) => a[0] - b[0]);
+      const scrolled = await area.evaluate((box) => box.scrollTop);
+      assert.ok(rows.length <= 12, `${rows.length} cards in the page at ${place}`);
+      rows.forEach(([at, title, top], index) => {
+        assert.equal(at, rows[0][0] + index, `the cards at ${place} follow one another`);
+        assert.equal(title, `长列表草稿 ${at}`);
+        assert.equal(top + scrolled, (at - 1) * rowHeight, `${title} sits at its place`);
+      });
+      assert.equal(await pendingList().locator("li").first().getAttribute("aria-setsize"), String(count));
+    }
+
+    // The card far down acts as any other: its text is copied, and deleting it closes the gap.
+    await area.evaluate((box, top) => box.scrollTo({ top }), 44 * rowHeight);
+    await card("长列表草稿 45").getByRole("button", { name: "一键复制文案" }).click();
+    await card("长列表草稿 45").getByRole("button", { name: "已复制" }).waitFor();
+    assert.equal(await page().evaluate(() => navigator.clipboard.readText()), "长列表草稿 45\n\n第 45 篇的正文。\n\n#长列表");
+    await card("长列表草稿 45").getByRole("button", { name: "删除草稿" }).click();
+    await page().getByRole("dialog", { name: "删除草稿" }).getByRole("button", { name: "删除" }).click();
+    await card("长列表草稿 45").waitFor({ state: "detached" });
+    await page().getByText(`${count - 1} 篇待发 · 0 篇已发`).waitFor();
+    assert.equal(await card("长列表草稿 46").locator("..").getAttribute("aria-posinset"), "45");
+    await area.evaluate((box) => box.scrollTo({ top: box.scrollHeight }));
+    await card(`长列表草稿 ${count}`).waitFor();
+    assert.equal(await card(`长列表草稿 ${count}`).locator("..").getAttribute("aria-posinset"), String(count - 1));
+    assert.deepEqual(app.pageErrors, []);
+  });
+
   test("/dashboard/today shows the day, the subject, yesterday's and today's notes, the drafts and the promoted items", async () => {
     harness.memory.seed({
       global: { profile: { subject: "**国货护肤**品店铺 · `官方`\n面向学生党" }, preferences: { shelf: "洁面乳 · 59 元\n<b>面霜</b> · 129 元" } },

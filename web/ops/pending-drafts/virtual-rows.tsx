@@ -1,13 +1,18 @@
 // A long list that keeps only the rows in and near its own scroll area in the page. Every row has
 // the same height, so rows are placed by their index and never measured, and each is laid out
 // and painted on its own: a row coming into view leaves the others be.
-import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useRef, type ReactNode } from "react";
+import { type ReactNode, useLayoutEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 
 import { ScrollArea } from "../../ui/scroll-area";
+import { type Direction, type RowRange, type RowWindowShape, rowsInView, rowsNeed, sameRows, wantedRows } from "./row-window";
 
-const OVERSCAN = 4;
 const SCROLL_HEIGHT = "min(70vh, 800px)";
+// Before the box is measured: the rows of a tall view.
+const FIRST_ROWS = 8;
+const WINDOW: Omit<RowWindowShape, "rowHeight"> = { ahead: 5, behind: 2, low: 5 };
+// An idle moment comes within this long even on a busy page.
+const IDLE_LIMIT_MS = 200;
 
 export interface VirtualRowsProps<T> {
   items: readonly T[];
@@ -19,30 +24,96 @@ export interface VirtualRowsProps<T> {
   testId?: string;
 }
 
+function whenIdle(run: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const handle = requestIdleCallback(run, { timeout: IDLE_LIMIT_MS });
+    return () => cancelIdleCallback(handle);
+  }
+  const handle = setTimeout(run, 0);
+  return () => clearTimeout(handle);
+}
+
+// The rows kept for the box's view. A scroll that leaves rows in view undrawn draws them before
+// its frame is painted; otherwise the rows ahead are topped up, and laid out, while the page is
+// idle, so the frames of a steady scroll have only the painting of rows left to them.
+function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHeight: number): RowRange {
+  const [kept, setKept] = useState<RowRange>({ start: 0, end: Math.min(count, FIRST_ROWS) });
+  const keptRef = useRef(kept);
+  keptRef.current = kept;
+
+  useLayoutEffect(() => {
+    const box = boxRef.current;
+    if (!box) return;
+    const shape = { ...WINDOW, rowHeight };
+    let direction: Direction = 1;
+    let lastTop = box.scrollTop;
+    let cancelIdle: (() => void) | null = null;
+
+    const view = () => rowsInView(box.scrollTop, box.clientHeight, count, rowHeight);
+    const keep = (next: RowRange) => {
+      if (sameRows(keptRef.current, next)) return;
+      keptRef.current = next;
+      flushSync(() => setKept(next));
+    };
+    const topUp = () => {
+      cancelIdle = null;
+      keep(wantedRows(view(), direction, count, shape));
+      // Style and layout now, not in the next frame.
+      void box.scrollHeight;
+    };
+    const check = () => {
+      const top = box.scrollTop;
+      if (top !== lastTop) direction = top > lastTop ? 1 : -1;
+      lastTop = top;
+      // Where nothing is laid out (a hidden page, a test's document) every row is drawn.
+      if (box.clientHeight === 0) return keep({ start: 0, end: count });
+      const shown = view();
+      const need = rowsNeed(keptRef.current, shown, direction, count, shape);
+      if (need === "now") {
+        cancelIdle?.();
+        cancelIdle = null;
+        keep(wantedRows(shown, direction, count, shape));
+      } else if (need === "idle" && !cancelIdle) {
+        cancelIdle = whenIdle(topUp);
+      }
+    };
+
+    check();
+    box.addEventListener("scroll", check, { passive: true });
+    const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(check);
+    resized?.observe(box);
+    return () => {
+      box.removeEventListener("scroll", check);
+      resized?.disconnect();
+      cancelIdle?.();
+    };
+  }, [boxRef, count, rowHeight]);
+
+  return { start: Math.min(kept.start, count), end: Math.min(kept.end, count) };
+}
+
 export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, testId }: VirtualRowsProps<T>) {
   const scrollRef = useRef<HTMLDivElement>(null);
-  // Options that stay the same from one render to the next: the virtualizer works out every row's
-  // place again whenever the key or size function changes, a walk over all the rows on each scroll.
-  const getScrollElement = useCallback(() => scrollRef.current, []);
-  const estimateSize = useCallback(() => rowHeight, [rowHeight]);
-  const getItemKey = useCallback((index: number) => keyOf(items[index]!), [items, keyOf]);
-  const virtualizer = useVirtualizer({ count: items.length, getScrollElement, estimateSize, overscan: OVERSCAN, getItemKey });
+  const { start, end } = useRowWindow(scrollRef, items.length, rowHeight);
 
   return (
     // An opaque scroller is scrolled by the compositor; a transparent one is painted again each frame.
     <ScrollArea ref={scrollRef} data-testid={testId} className="-mx-1 bg-background px-1" style={{ height: SCROLL_HEIGHT }}>
-      <ul aria-label={label} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-        {virtualizer.getVirtualItems().map((row) => (
-          <li
-            key={row.key}
-            aria-posinset={row.index + 1}
-            aria-setsize={items.length}
-            className="absolute left-0 top-0 w-full [contain:strict]"
-            style={{ height: rowHeight, transform: `translateY(${row.start}px)` }}
-          >
-            {renderRow(items[row.index]!)}
-          </li>
-        ))}
+      <ul aria-label={label} className="relative w-full" style={{ height: items.length * rowHeight }}>
+        {items.slice(start, end).map((item, offset) => {
+          const index = start + offset;
+          return (
+            <li
+              key={keyOf(item)}
+              aria-posinset={index + 1}
+              aria-setsize={items.length}
+              className="absolute left-0 w-full [contain:strict]"
+              style={{ height: rowHeight, top: index * rowHeight }}
+            >
+              {renderRow(item)}
+            </li>
+          );
+        })}
       </ul>
     </ScrollArea>
   );
