@@ -1,14 +1,14 @@
-// A test's own page (a fixture folder, see buildEntry) built once into a temp folder and served on
-// loopback. Every `launch` is a fresh context (its own storage, cookies and cache) of one headless
+// A test's own page (a fixture folder, see buildEntry; those of tests/browser/fixtures are built
+// together once per tree, see fixtureBuilds) served on loopback. Every `launch` is a fresh context (its own storage, cookies and cache) of one headless
 // Chromium that lasts the suite, ended after the case that opened it.
 import { mkdtemp, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { after, afterEach, before } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { buildEntry, CHROMIUM_ARGS, startPageServer } from "./page-harness.mjs";
+import { buildEntry, CHROMIUM_ARGS, fixtureBuilds, isSharedFixture, startPageServer } from "./page-harness.mjs";
 
 const repo = resolve(fileURLToPath(new URL("../../..", import.meta.url)));
 const { chromium } = createRequire(join(repo, "web", "package.json"))("playwright-core");
@@ -31,9 +31,15 @@ class FixturePage {
   #browser;
 
   async #start(fixtureDir) {
-    const dist = await this.#tempFolder("tolvane-browser-fixture-");
-    await buildEntry(fixtureDir, dist);
-    this.server = await startPageServer(dist);
+    if (isSharedFixture(fixtureDir)) {
+      // Built with the other fixture folders, once per tree.
+      const built = await fixtureBuilds();
+      this.server = await startPageServer(built, { index: join(built, basename(fixtureDir), "index.html") });
+    } else {
+      const dist = await this.#tempFolder("tolvane-browser-fixture-");
+      await buildEntry(fixtureDir, dist);
+      this.server = await startPageServer(dist);
+    }
     this.origin = `http://127.0.0.1:${this.server.address().port}`;
   }
 

@@ -65,6 +65,9 @@ function run(command, args, options) {
 // Stand-ins for the origins while the page is built once: each harness copies that build and
 // writes its own origins in, since every run's fake cloud listens on a port of its own.
 const CLOUD_PLACEHOLDER = "http://cloud.page-build.invalid";
+// A fixture page's origins unless its build says otherwise: closed loopback ports.
+const DEFAULT_CLOUD_ORIGIN = "http://127.0.0.1:9";
+const DEFAULT_IMAGE_PROXY_ORIGIN = "http://127.0.0.2:9";
 const IMAGE_PROXY_PLACEHOLDER = "http://image-proxy.page-build.invalid";
 // One cache folder per tree, so that a run in another checkout neither uses nor clears this one's.
 const BUILD_CACHE = join(tmpdir(), `tolvane-browser-page-builds-${createHash("sha256").update(webDir).digest("hex").slice(0, 12)}`);
@@ -74,7 +77,7 @@ const TEST_FILE = /\.test\.tsx?$/;
 
 // What a build depends on: every file of the page but its tests (name, size, time), the packages, and the
 // environment the build reads.
-async function buildKey(imageProxyOrigin) {
+async function buildKey(imageProxyOrigin, extraFolders = []) {
   const hash = createHash("sha256");
   const walk = async (folder) => {
     const entries = (await readdir(folder, { withFileTypes: true })).sort((a, b) => a.name.localeCompare(b.name));
@@ -89,6 +92,7 @@ async function buildKey(imageProxyOrigin) {
     }
   };
   await walk(webDir);
+  for (const folder of extraFolders) await walk(folder);
   const lock = await stat(join(webDir, "node_modules", ".package-lock.json")).catch(() => null);
   hash.update(`packages ${lock?.mtimeMs ?? 0}\n`);
   const environment = Object.entries(process.env).filter(([name]) => name.startsWith("TOLVANE_IMAGE_"));
@@ -147,10 +151,14 @@ async function buildPage(outDir, cloudOrigin, imageProxyOrigin) {
 
 // The page a fixture runs in when it brings none of its own: its main.tsx in an empty root, under
 // the folder's name.
-function fixturePage(entryDir) {
-  const page = join(entryDir, "index.html");
-  if (existsSync(page)) return null;
-  const html = `<!doctype html>
+function fixturePage(...entryDirs) {
+  const pages = new Map();
+  for (const entryDir of entryDirs) {
+    const page = join(entryDir, "index.html");
+    if (existsSync(page)) continue;
+    pages.set(
+      page,
+      `<!doctype html>
 <html lang="zh-CN">
   <head>
     <meta charset="UTF-8" />
@@ -161,12 +169,75 @@ function fixturePage(entryDir) {
     <script type="module" src="./main.tsx"></script>
   </body>
 </html>
-`;
+`,
+    );
+  }
   return {
     name: "tolvane:fixture-page",
-    resolveId: (id) => (id === page ? page : null),
-    load: (id) => (id === page ? html : null),
+    resolveId: (id) => (pages.has(id) ? id : null),
+    load: (id) => pages.get(id) ?? null,
   };
+}
+
+const FIXTURES_DIR = join(repo, "tests", "browser", "fixtures");
+const FIXTURE_CACHE = `${BUILD_CACHE}-fixtures`;
+
+async function viteBuild(config) {
+  const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
+  const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
+  await build({ ...config, plugins: [...config.plugins, tailwindcss()] });
+}
+
+// The fixture folders' pages, with the default origins of buildEntry, built together once per tree
+// (one build shares the work on the page's modules that every fixture imports): the folder of
+// "<fixture>/index.html" pages and their shared assets. The harness serves it whole, each
+// fixture's page at every path of its own server.
+export async function fixtureBuilds() {
+  const names = (await readdir(FIXTURES_DIR, { withFileTypes: true }))
+    .filter((entry) => entry.isDirectory() && ["main.tsx", "index.html"].some((file) => existsSync(join(FIXTURES_DIR, entry.name, file))))
+    .map((entry) => entry.name)
+    .sort();
+  // The build's settings are this file's.
+  const settings = await stat(fileURLToPath(import.meta.url));
+  const key = createHash("sha256").update(`${await buildKey(null, [FIXTURES_DIR])} ${settings.size} ${settings.mtimeMs}`).digest("hex").slice(0, 24);
+  const cached = join(FIXTURE_CACHE, key);
+  if (existsSync(join(cached, "built"))) return cached;
+  await mkdir(FIXTURE_CACHE, { recursive: true });
+  const building = await mkdtemp(join(FIXTURE_CACHE, "building-"));
+  try {
+    await viteBuild({
+      configFile: false,
+      root: FIXTURES_DIR,
+      plugins: [fixturePage(...names.map((name) => join(FIXTURES_DIR, name)))],
+      logLevel: "warn",
+      define: {
+        __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(DEFAULT_CLOUD_ORIGIN),
+        __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: DEFAULT_IMAGE_PROXY_ORIGIN, services: {} }),
+      },
+      esbuild: { jsx: "automatic" },
+      resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
+      build: {
+        outDir: building,
+        emptyOutDir: true,
+        rollupOptions: { input: Object.fromEntries(names.map((name) => [name, join(FIXTURES_DIR, name, "index.html")])) },
+      },
+    });
+    await writeFile(join(building, "built"), names.join("\n"));
+    // Another run may have finished the same build meanwhile; either copy will do.
+    await rename(building, cached).catch(() => rm(building, { recursive: true, force: true }));
+  } catch (error) {
+    await rm(building, { recursive: true, force: true });
+    throw error;
+  }
+  for (const entry of await readdir(FIXTURE_CACHE)) {
+    if (entry !== key && !entry.startsWith("building-")) await rm(join(FIXTURE_CACHE, entry), { recursive: true, force: true });
+  }
+  return cached;
+}
+
+// Whether `entryDir` is one of the fixture folders that fixtureBuilds builds.
+export function isSharedFixture(entryDir) {
+  return resolve(entryDir, "..") === FIXTURES_DIR;
 }
 
 // A page of a test's own (a folder with main.tsx whose imports reach into web/) built into
@@ -178,14 +249,12 @@ function fixturePage(entryDir) {
 export async function buildEntry(
   entryDir,
   outDir,
-  { cloudOrigin = "http://127.0.0.1:9", imageProxyOrigin = "http://127.0.0.2:9", build: buildOptions = {} } = {},
+  { cloudOrigin = DEFAULT_CLOUD_ORIGIN, imageProxyOrigin = DEFAULT_IMAGE_PROXY_ORIGIN, build: buildOptions = {} } = {},
 ) {
-  const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
-  const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
-  await build({
+  await viteBuild({
     configFile: false,
     root: entryDir,
-    plugins: [fixturePage(entryDir), tailwindcss()],
+    plugins: [fixturePage(entryDir)],
     logLevel: "warn",
     define: {
       __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
@@ -197,8 +266,9 @@ export async function buildEntry(
   });
 }
 
-// Any path that is not a built file gets index.html, as a history router needs after a reload.
-export function startPageServer(root) {
+// Any path that is not a built file gets `index` (by default root's index.html), as a history
+// router needs after a reload.
+export function startPageServer(root, { index = join(root, "index.html") } = {}) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://page").pathname);
     if (path === SEED_PATH) {
@@ -206,7 +276,7 @@ export function startPageServer(root) {
       return;
     }
     const file = normalize(join(root, path));
-    let target = join(root, "index.html");
+    let target = index;
     if (file.startsWith(root + sep) && extname(file) !== "") {
       const found = await stat(file).catch(() => null);
       if (!found?.isFile()) {
