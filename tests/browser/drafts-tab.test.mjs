@@ -165,19 +165,23 @@ describe("the drafts tab in Chromium", { timeout: 600_000 }, () => {
     await shot(page(), "drafts-tab-polish-chat");
   });
 
-  test("2,000 drafts: only the cards in view are drawn, and scrolling brings the last ones", async () => {
-    const count = 2000;
-    const title = (n) => `长列表笔记 ${n}`;
-    await dataService.control.reset({
+  // `count` drafts "长列表笔记 1" … newest first, a minute apart, each with `more` of its own.
+  const longTitle = (n) => `长列表笔记 ${n}`;
+  const seedLongList = (count, more = () => ({})) =>
+    dataService.control.reset({
       drafts: Array.from({ length: count }, (_, i) => ({
         id: i + 1,
-        title: title(i + 1),
+        title: longTitle(i + 1),
         content: "正文",
-        tags: ["穿搭"],
-        status: i % 5 === 0 ? "published" : "draft",
         updated_at: new Date(Date.UTC(2026, 0, 1) - i * 60_000).toISOString(),
+        ...more(i),
       })),
     });
+
+  test("2,000 drafts: only the cards in view are drawn, and scrolling brings the last ones", async () => {
+    const count = 2000;
+    const title = longTitle;
+    await seedLongList(count, (i) => ({ tags: ["穿搭"], status: i % 5 === 0 ? "published" : "draft" }));
     await open();
     await card(title(1)).waitFor({ timeout: 20_000 });
     await page().getByText(`${count} 篇`).waitFor();
@@ -198,15 +202,8 @@ describe("the drafts tab in Chromium", { timeout: 600_000 }, () => {
 
   test("2,000 drafts: wherever the grid is scrolled its cards follow one another, and a card far down deletes and edits", async () => {
     const count = 2000;
-    const title = (n) => `长列表笔记 ${n}`;
-    await dataService.control.reset({
-      drafts: Array.from({ length: count }, (_, i) => ({
-        id: i + 1,
-        title: title(i + 1),
-        content: "正文",
-        updated_at: new Date(Date.UTC(2026, 0, 1) - i * 60_000).toISOString(),
-      })),
-    });
+    const title = longTitle;
+    await seedLongList(count);
     await open();
     await card(title(1)).waitFor({ timeout: 20_000 });
     const feed = page().getByRole("feed", { name: "草稿卡片" });

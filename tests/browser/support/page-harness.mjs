@@ -100,30 +100,37 @@ async function buildKey(imageProxyOrigin, extraFolders = []) {
   return hash.digest("hex").slice(0, 24);
 }
 
-async function freshBuild(imageProxyOrigin) {
-  const key = await buildKey(imageProxyOrigin);
-  const cached = join(BUILD_CACHE, key);
-  if (existsSync(join(cached, "index.html"))) return cached;
-  await mkdir(BUILD_CACHE, { recursive: true });
-  const building = await mkdtemp(join(BUILD_CACHE, "building-"));
+// The folder `build(folder)` fills, kept in `cache` under `key`: built once, into a folder of its
+// own that becomes the kept one when done (whose `marker` file says it is), and the builds of older
+// trees removed, as they are of no more use.
+async function cachedBuild(cache, key, marker, build) {
+  const cached = join(cache, key);
+  if (existsSync(join(cached, marker))) return cached;
+  await mkdir(cache, { recursive: true });
+  const building = await mkdtemp(join(cache, "building-"));
   try {
-    const env = { ...process.env, TOLVANE_CLOUD_ORIGIN: CLOUD_PLACEHOLDER };
-    if (imageProxyOrigin) env.TOLVANE_IMAGE_PROXY_ORIGIN = IMAGE_PROXY_PLACEHOLDER;
-    await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", building, "--emptyOutDir", "--logLevel", "warn"], {
-      cwd: webDir,
-      env,
-    });
+    await build(building);
     // Another run may have finished the same build meanwhile; either copy will do.
     await rename(building, cached).catch(() => rm(building, { recursive: true, force: true }));
   } catch (error) {
     await rm(building, { recursive: true, force: true });
     throw error;
   }
-  // Builds of older trees are of no more use.
-  for (const entry of await readdir(BUILD_CACHE)) {
-    if (entry !== key && !entry.startsWith("building-")) await rm(join(BUILD_CACHE, entry), { recursive: true, force: true });
+  for (const entry of await readdir(cache)) {
+    if (entry !== key && !entry.startsWith("building-")) await rm(join(cache, entry), { recursive: true, force: true });
   }
   return cached;
+}
+
+async function freshBuild(imageProxyOrigin) {
+  return cachedBuild(BUILD_CACHE, await buildKey(imageProxyOrigin), "index.html", async (folder) => {
+    const env = { ...process.env, TOLVANE_CLOUD_ORIGIN: CLOUD_PLACEHOLDER };
+    if (imageProxyOrigin) env.TOLVANE_IMAGE_PROXY_ORIGIN = IMAGE_PROXY_PLACEHOLDER;
+    await run(join(webDir, "node_modules", ".bin", "vite"), ["build", "--outDir", folder, "--emptyOutDir", "--logLevel", "warn"], {
+      cwd: webDir,
+      env,
+    });
+  });
 }
 
 // The page every harness copies, built ahead of the tests (scripts/test.sh does so before the
@@ -182,10 +189,25 @@ function fixturePage(...entryDirs) {
 const FIXTURES_DIR = join(repo, "tests", "browser", "fixtures");
 const FIXTURE_CACHE = `${BUILD_CACHE}-fixtures`;
 
-async function viteBuild(config) {
-  const { build } = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
+// A build of fixture pages (each in `entryDirs`, a folder with main.tsx whose imports reach into
+// web/) from `root`, with the page's Vite and the given origins; `build` holds Vite's build options.
+async function buildFixturePages({ root, entryDirs, cloudOrigin, imageProxyOrigin, build }) {
+  const vite = await import(pathToFileURL(join(webDir, "node_modules", "vite", "dist", "node", "index.js")).href);
   const { default: tailwindcss } = await import(pathToFileURL(join(webDir, "node_modules", "@tailwindcss", "vite", "dist", "index.mjs")).href);
-  await build({ ...config, plugins: [...config.plugins, tailwindcss()] });
+  await vite.build({
+    configFile: false,
+    root,
+    plugins: [fixturePage(...entryDirs), tailwindcss()],
+    logLevel: "warn",
+    define: {
+      __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
+      __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: imageProxyOrigin, services: {} }),
+    },
+    esbuild: { jsx: "automatic" },
+    // React resolves to the page's one copy, wherever the importer sits.
+    resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
+    build,
+  });
 }
 
 // The fixture folders' pages, with the default origins of buildEntry, built together once per tree
@@ -200,39 +222,20 @@ export async function fixtureBuilds() {
   // The build's settings are this file's.
   const settings = await stat(fileURLToPath(import.meta.url));
   const key = createHash("sha256").update(`${await buildKey(null, [FIXTURES_DIR])} ${settings.size} ${settings.mtimeMs}`).digest("hex").slice(0, 24);
-  const cached = join(FIXTURE_CACHE, key);
-  if (existsSync(join(cached, "built"))) return cached;
-  await mkdir(FIXTURE_CACHE, { recursive: true });
-  const building = await mkdtemp(join(FIXTURE_CACHE, "building-"));
-  try {
-    await viteBuild({
-      configFile: false,
+  return cachedBuild(FIXTURE_CACHE, key, "built", async (folder) => {
+    await buildFixturePages({
       root: FIXTURES_DIR,
-      plugins: [fixturePage(...names.map((name) => join(FIXTURES_DIR, name)))],
-      logLevel: "warn",
-      define: {
-        __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(DEFAULT_CLOUD_ORIGIN),
-        __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: DEFAULT_IMAGE_PROXY_ORIGIN, services: {} }),
-      },
-      esbuild: { jsx: "automatic" },
-      resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
+      entryDirs: names.map((name) => join(FIXTURES_DIR, name)),
+      cloudOrigin: DEFAULT_CLOUD_ORIGIN,
+      imageProxyOrigin: DEFAULT_IMAGE_PROXY_ORIGIN,
       build: {
-        outDir: building,
+        outDir: folder,
         emptyOutDir: true,
         rollupOptions: { input: Object.fromEntries(names.map((name) => [name, join(FIXTURES_DIR, name, "index.html")])) },
       },
     });
-    await writeFile(join(building, "built"), names.join("\n"));
-    // Another run may have finished the same build meanwhile; either copy will do.
-    await rename(building, cached).catch(() => rm(building, { recursive: true, force: true }));
-  } catch (error) {
-    await rm(building, { recursive: true, force: true });
-    throw error;
-  }
-  for (const entry of await readdir(FIXTURE_CACHE)) {
-    if (entry !== key && !entry.startsWith("building-")) await rm(join(FIXTURE_CACHE, entry), { recursive: true, force: true });
-  }
-  return cached;
+    await writeFile(join(folder, "built"), names.join("\n"));
+  });
 }
 
 // Whether `entryDir` is one of the fixture folders that fixtureBuilds builds.
@@ -251,17 +254,11 @@ export async function buildEntry(
   outDir,
   { cloudOrigin = DEFAULT_CLOUD_ORIGIN, imageProxyOrigin = DEFAULT_IMAGE_PROXY_ORIGIN, build: buildOptions = {} } = {},
 ) {
-  await viteBuild({
-    configFile: false,
+  await buildFixturePages({
     root: entryDir,
-    plugins: [fixturePage(entryDir)],
-    logLevel: "warn",
-    define: {
-      __TOLVANE_CLOUD_ORIGIN__: JSON.stringify(cloudOrigin),
-      __TOLVANE_IMAGE_PROXY__: JSON.stringify({ origin: imageProxyOrigin, services: {} }),
-    },
-    esbuild: { jsx: "automatic" },
-    resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: join(webDir, "node_modules", "$1$2") }] },
+    entryDirs: [entryDir],
+    cloudOrigin,
+    imageProxyOrigin,
     build: { outDir, emptyOutDir: true, rollupOptions: { input: join(entryDir, "index.html") }, ...buildOptions },
   });
 }
