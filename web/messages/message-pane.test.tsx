@@ -173,6 +173,39 @@ describe("MessagePane following new entries", () => {
   });
 });
 
+describe("MessagePane with a long conversation", () => {
+  const many = (count: number) => Array.from({ length: count }, (_, index) => `entry ${index}`);
+  const mounted = (list: HTMLElement) => [...list.querySelectorAll("p")].map((p) => p.textContent);
+  const frame = () => act(() => vi.advanceTimersToNextTimer());
+
+  it("mounts its last entries, and older ones a few per frame while the top is near", () => {
+    const pane = show(many(100));
+    expect(mounted(pane.list)).toEqual(many(100).slice(80));
+    expect(pane.list.scrollTop).toBe(20 * ENTRY_HEIGHT - VISIBLE);
+
+    // Far from the top nothing more mounts.
+    pane.scrollUp(1000);
+    settle(50);
+    expect(mounted(pane.list)).toHaveLength(20);
+
+    fireEvent.scroll(pane.list, { target: { scrollTop: 0 } });
+    frame();
+    const more = mounted(pane.list);
+    expect(more.length).toBeGreaterThan(20);
+    expect(more.length).toBeLessThan(30);
+    expect(more).toEqual(many(100).slice(100 - more.length));
+  });
+
+  it("keeps what is mounted as entries arrive, and opens a history that loads later at its end", () => {
+    const view = render(<Conversation texts={[]} />);
+    view.rerender(<Conversation texts={many(100)} />);
+    const list = screen.getByRole("log");
+    expect(mounted(list)).toEqual(many(100).slice(80));
+    view.rerender(<Conversation texts={many(101)} />);
+    expect(mounted(list)).toEqual(many(101).slice(80));
+  });
+});
+
 describe("MessagePane without entries", () => {
   it.each([
     ["the default placeholder", undefined, ["没有消息", "开始与智能体进行对话"]],
