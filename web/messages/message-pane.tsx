@@ -55,15 +55,16 @@ function rangeFor(range: MountedRange, count: number): MountedRange {
 // The entry the reader's position is held by: the first child whose top edge is in the view, so
 // that an entry cut off at the top may grow without moving what is below it; else the one child
 // that covers the whole view. The children are laid out in order, so a binary search over their
-// offsets; the layout is clean when this runs.
-function anchorChild(content: HTMLElement, scrollTop: number, clientHeight: number): HTMLElement | null {
+// tops, measured from the view: a margin that collapses through the content box (the first entry's)
+// moves the content without changing any offset inside it.
+function anchorChild(content: HTMLElement, viewTop: number, viewBottom: number): HTMLElement | null {
   const children = content.children;
   let low = 0;
   let high = children.length - 1;
   let found = -1;
   while (low <= high) {
     const middle = (low + high) >> 1;
-    if ((children[middle] as HTMLElement).offsetTop >= scrollTop) {
+    if (children[middle]!.getBoundingClientRect().top >= viewTop) {
       found = middle;
       high = middle - 1;
     } else {
@@ -71,15 +72,18 @@ function anchorChild(content: HTMLElement, scrollTop: number, clientHeight: numb
     }
   }
   const starting = found >= 0 ? (children[found] as HTMLElement) : null;
-  if (starting && starting.offsetTop < scrollTop + clientHeight) return starting;
+  if (starting && starting.getBoundingClientRect().top < viewBottom) return starting;
   const covering = (found >= 0 ? found : children.length) - 1;
   return covering >= 0 ? (children[covering] as HTMLElement) : null;
 }
 
 interface Anchor {
   element: HTMLElement;
-  // Its top edge relative to the top of the view.
+  // Where its top edge should be, relative to the top of the view, at the scroll position below.
   top: number;
+  // The scroll position last read or set here: a scroll by anyone else since moves the place the
+  // anchor should be at by as much.
+  scrollTop: number;
 }
 
 function scrollToEnd(list: HTMLElement, behavior: ScrollBehavior) {
@@ -110,22 +114,33 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
 
   const contentRef = useRef<HTMLDivElement>(null);
   const anchor = useRef<Anchor | null>(null);
-  const recordAnchor = useCallback(() => {
-    const list = listRef.current;
-    const content = contentRef.current;
-    const element = list && content ? anchorChild(content, list.scrollTop, list.clientHeight) : null;
-    anchor.current = element && list ? { element, top: element.offsetTop - list.scrollTop } : null;
-  }, []);
-  // Puts the anchor back where the reader saw it, after entries above it mounted or changed height.
+  // Puts the anchor back where the reader saw it, after entries above it mounted or changed height,
+  // then takes the entry now at the top of the view as the anchor. Runs wherever the layout may
+  // have changed before the frame is painted: the commit that mounts entries, the resize of the
+  // content, and the scroll event (whose handler would otherwise measure a growth that nothing
+  // corrected yet as the reader's new place). The place aimed at is carried from correction to
+  // correction rather than measured again, so that scroll positions rounded to whole pixels do not
+  // add up to a drift.
   const keepAnchor = useCallback(() => {
     const list = listRef.current;
-    const held = anchor.current;
-    if (list && held?.element.isConnected) {
-      const shift = held.element.offsetTop - list.scrollTop - held.top;
+    const content = contentRef.current;
+    if (!list || !content) {
+      anchor.current = null;
+      return;
+    }
+    const viewTop = list.getBoundingClientRect().top;
+    const held = anchor.current?.element.isConnected ? anchor.current : null;
+    let aimed = 0;
+    if (held) {
+      aimed = held.top - (list.scrollTop - held.scrollTop);
+      const shift = held.element.getBoundingClientRect().top - viewTop - aimed;
       if (Math.abs(shift) >= 1) list.scrollTop += shift;
     }
-    recordAnchor();
-  }, [recordAnchor]);
+    const element = anchorChild(content, viewTop, viewTop + list.clientHeight);
+    if (!element) anchor.current = null;
+    else if (element === held?.element) anchor.current = { element, top: aimed, scrollTop: list.scrollTop };
+    else anchor.current = { element, top: element.getBoundingClientRect().top - viewTop, scrollTop: list.scrollTop };
+  }, []);
 
   // While older entries are left and the reader is near the top, a few more mount each frame.
   const firstRef = useRef(first);
@@ -152,10 +167,10 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
   }, []);
 
   const onScroll = useCallback(() => {
-    recordAnchor();
+    keepAnchor();
     mountAboveIfNear();
     if (checkTimer.current === undefined) checkTimer.current = setTimeout(checkPosition, SCROLL_CHECK_DELAY_MS);
-  }, [checkPosition, recordAnchor, mountAboveIfNear]);
+  }, [checkPosition, keepAnchor, mountAboveIfNear]);
 
   // An answer streaming past the end of the view does not move the list, but the reader should
   // see that there is more below: growth updates the button, not the decision to follow, which
@@ -192,7 +207,8 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     if (!previous) {
       if (count > 0) {
         scrollToEnd(list, "auto");
-        recordAnchor();
+        anchor.current = null;
+        keepAnchor();
         mountAboveIfNear();
       }
       return;
@@ -206,7 +222,7 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     } else if (count > previous) {
       setHasNew(true);
     }
-  }, [count, recordAnchor, mountAboveIfNear]);
+  }, [count, keepAnchor, mountAboveIfNear]);
 
   // Entries that just mounted above the view: the reader stays where they were, and more mount
   // while the top is still near.
