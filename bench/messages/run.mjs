@@ -71,7 +71,7 @@ async function main() {
     if (options.profile) {
       // Renders per commit while the text streams (which components a delta makes render), and
       // where the stream's main-thread time goes.
-      for (const variant of ["long", "short"]) {
+      for (const variant of runs("stream") ? ["long", "short"] : []) {
         const page = await context.newPage();
         await page.goto(origin);
         await page.waitForFunction(() => window.__bench !== undefined);
@@ -84,13 +84,22 @@ async function main() {
         printGroups(`streaming into ${result.entries} entries (the history's mount included)`, groups);
       }
       // Where the first display's time goes.
-      for (const variant of ["entries", "plain"]) {
+      for (const variant of runs("display") ? ["entries", "plain"] : []) {
         const page = await context.newPage();
         await page.goto(origin);
         await page.waitForFunction(() => window.__bench !== undefined);
         const { groups } = await profileCall(page, dist, "firstDisplay", { variant, count: options.entries });
         await page.close();
         printGroups(`first display, ${variant} (mount, paint and the preparation before them)`, groups);
+      }
+      // Where the scroll-through's time goes.
+      for (const variant of runs("scroll") ? ["entries", "plain"] : []) {
+        const page = await context.newPage();
+        await page.goto(origin);
+        await page.waitForFunction(() => window.__bench !== undefined);
+        const { groups } = await profileCall(page, dist, "scrollThrough", { variant, count: options.entries, step: options.step });
+        await page.close();
+        printGroups(`scrolling through, ${variant} (the mount before it included)`, groups);
       }
       return;
     }

@@ -255,7 +255,9 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
         {empty
           ? emptyState && <EmptyState {...emptyState} spacing="lg" className="h-full" />
           : (
-            <div ref={contentRef} className="relative">
+            // Each entry contains its own layout: entries mounting above move the ones below as
+            // wholes, without the browser laying out and walking their insides again.
+            <div ref={contentRef} className="relative [&>*]:[contain:layout_style]">
               <PaneRuns items={items} from={first} />
             </div>
           )}
