@@ -7,10 +7,18 @@ const VISIBLE = 500;
 const ENTRY_HEIGHT = 200;
 
 // jsdom lays nothing out: every entry (a paragraph) gets a height of one entry per line of its text,
-// a fixed window and a scroll position that stays inside them, as a browser's would.
+// a fixed window and a scroll position that stays inside them, as a browser's would, and its place
+// in the window from the entries before it.
 const positions = new WeakMap<Element, number>();
-const heightOf = (element: Element) =>
-  [...element.querySelectorAll("p")].reduce((sum, entry) => sum + ENTRY_HEIGHT * (entry.textContent ?? "").split("\n").length, 0);
+const entryHeight = (entry: Element) => ENTRY_HEIGHT * (entry.textContent ?? "").split("\n").length;
+const heightOf = (element: Element) => [...element.querySelectorAll("p")].reduce((sum, entry) => sum + entryHeight(entry), 0);
+function boundsOf(this: Element): DOMRect {
+  const list = this.closest('[role="log"]');
+  if (!list || list === this || this.tagName !== "P") return new DOMRect(0, 0, 0, VISIBLE);
+  const entries = [...list.querySelectorAll("p")];
+  const above = entries.slice(0, entries.indexOf(this as HTMLParagraphElement)).reduce((sum, entry) => sum + entryHeight(entry), 0);
+  return new DOMRect(0, above - (positions.get(list) ?? 0), 0, entryHeight(this));
+}
 const clamp = (element: Element, value: number) => Math.max(0, Math.min(value, heightOf(element) - VISIBLE));
 const scrollTo = vi.fn(function (this: Element, options: ScrollToOptions) {
   positions.set(this, clamp(this, options.top ?? 0));
@@ -24,6 +32,7 @@ const layout: Record<string, PropertyDescriptor> = {
     set: function (this: Element, value: number) { positions.set(this, clamp(this, value)); },
   },
   scrollTo: { configurable: true, writable: true, value: scrollTo },
+  getBoundingClientRect: { configurable: true, writable: true, value: boundsOf },
 };
 const saved = Object.fromEntries(Object.keys(layout).map((key) => [key, Object.getOwnPropertyDescriptor(Element.prototype, key)]));
 
@@ -170,6 +179,42 @@ describe("MessagePane following new entries", () => {
     expect(vi.getTimerCount()).toBe(2);
     pane.unmount();
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe("MessagePane with a long conversation", () => {
+  const many = (count: number) => Array.from({ length: count }, (_, index) => `entry ${index}`);
+  const mounted = (list: HTMLElement) => [...list.querySelectorAll("p")].map((p) => p.textContent);
+  const frame = () => act(() => vi.advanceTimersToNextTimer());
+
+  it("mounts its last entries, and older ones a few per frame while the top is near, the entry read staying put", () => {
+    const pane = show(many(100));
+    expect(mounted(pane.list)).toEqual(many(100).slice(80));
+    expect(pane.list.scrollTop).toBe(20 * ENTRY_HEIGHT - VISIBLE);
+
+    // Far from the top nothing more mounts.
+    pane.scrollUp(1000);
+    settle(50);
+    expect(mounted(pane.list)).toHaveLength(20);
+
+    fireEvent.scroll(pane.list, { target: { scrollTop: 30 } });
+    const read = screen.getByText("entry 80");
+    expect(read.getBoundingClientRect().top).toBe(-30);
+    frame();
+    const more = mounted(pane.list);
+    expect(more.length).toBeGreaterThan(20);
+    expect(more.length).toBeLessThan(30);
+    expect(more).toEqual(many(100).slice(100 - more.length));
+    expect(read.getBoundingClientRect().top).toBe(-30);
+  });
+
+  it("keeps what is mounted as entries arrive, and opens a history that loads later at its end", () => {
+    const view = render(<Conversation texts={[]} />);
+    view.rerender(<Conversation texts={many(100)} />);
+    const list = screen.getByRole("log");
+    expect(mounted(list)).toEqual(many(100).slice(80));
+    view.rerender(<Conversation texts={many(101)} />);
+    expect(mounted(list)).toEqual(many(101).slice(80));
   });
 });
 

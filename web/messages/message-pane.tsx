@@ -1,5 +1,10 @@
 // The scrolling list of a conversation: follows new entries while the reader is at the bottom,
 // and otherwise leaves them where they are and says that something arrived.
+//
+// A long conversation mounts its last entries only, and older ones a few at a time as the reader
+// nears the top: the first display costs what a short conversation costs, and each entry's
+// Markdown is parsed when it comes near the view. The reading position is kept by hand while
+// entries above mount or change height, since not every web view anchors scrolling itself.
 import { ArrowDown, MessageSquare } from "lucide-react";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 
@@ -11,6 +16,11 @@ import { flattenChildren, PaneRuns } from "./pane-runs";
 const BOTTOM_THRESHOLD_PX = 100;
 // Scroll events come at frame rate; the position is read once per burst.
 const SCROLL_CHECK_DELAY_MS = 50;
+// The entries a conversation opens with, enough for a few screens of most conversations.
+const FIRST_ENTRIES = 20;
+// Older entries mount this many per frame while fewer than this many screens lie above the view.
+const ENTRIES_PER_FRAME = 3;
+const SCREENS_AHEAD = 1.5;
 
 export type MessagePaneEmptyState = Pick<EmptyStateProps, "icon" | "title" | "description">;
 
@@ -26,6 +36,54 @@ export interface MessagePaneProps {
   /** What to show without entries; null shows nothing. */
   emptyState?: MessagePaneEmptyState | null;
   className?: string;
+}
+
+// Which entries are mounted: those from `first` on, of a list that had `count` entries.
+interface MountedRange {
+  count: number;
+  first: number;
+}
+
+function rangeFor(range: MountedRange, count: number): MountedRange {
+  if (count === range.count) return range;
+  // A list that fills (mount, or a history that just loaded) opens with its last entries; one that
+  // grows or shrinks keeps what is mounted.
+  if (range.count === 0) return { count, first: Math.max(0, count - FIRST_ENTRIES) };
+  return { count, first: Math.min(range.first, Math.max(0, count - FIRST_ENTRIES)) };
+}
+
+// The entry the reader's position is held by: the first child whose top edge is in the view, so
+// that an entry cut off at the top may grow without moving what is below it; else the one child
+// that covers the whole view. The children are laid out in order, so a binary search over their
+// tops, measured from the view: a margin that collapses through the content box (the first entry's)
+// moves the content without changing any offset inside it.
+function anchorChild(content: HTMLElement, viewTop: number, viewBottom: number): HTMLElement | null {
+  const children = content.children;
+  let low = 0;
+  let high = children.length - 1;
+  let found = -1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    if (children[middle]!.getBoundingClientRect().top >= viewTop) {
+      found = middle;
+      high = middle - 1;
+    } else {
+      low = middle + 1;
+    }
+  }
+  const starting = found >= 0 ? (children[found] as HTMLElement) : null;
+  if (starting && starting.getBoundingClientRect().top < viewBottom) return starting;
+  const covering = (found >= 0 ? found : children.length) - 1;
+  return covering >= 0 ? (children[covering] as HTMLElement) : null;
+}
+
+interface Anchor {
+  element: HTMLElement;
+  // Where its top edge should be, relative to the top of the view, at the scroll position below.
+  top: number;
+  // The scroll position last read or set here: a scroll by anyone else since moves the place the
+  // anchor should be at by as much.
+  scrollTop: number;
 }
 
 function scrollToEnd(list: HTMLElement, behavior: ScrollBehavior) {
@@ -49,6 +107,55 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
   const items = flattenChildren(children);
   const count = items.length;
 
+  const [mounted, setMounted] = useState<MountedRange>(() => rangeFor({ count: 0, first: 0 }, count));
+  const range = rangeFor(mounted, count);
+  if (range !== mounted) setMounted(range);
+  const first = range.first;
+
+  const contentRef = useRef<HTMLDivElement>(null);
+  const anchor = useRef<Anchor | null>(null);
+  // Puts the anchor back where the reader saw it, after entries above it mounted or changed height,
+  // then takes the entry now at the top of the view as the anchor. Runs wherever the layout may
+  // have changed before the frame is painted: the commit that mounts entries, the resize of the
+  // content, and the scroll event (whose handler would otherwise measure a growth that nothing
+  // corrected yet as the reader's new place). The place aimed at is carried from correction to
+  // correction rather than measured again, so that scroll positions rounded to whole pixels do not
+  // add up to a drift.
+  const keepAnchor = useCallback(() => {
+    const list = listRef.current;
+    const content = contentRef.current;
+    if (!list || !content) {
+      anchor.current = null;
+      return;
+    }
+    const viewTop = list.getBoundingClientRect().top;
+    const held = anchor.current?.element.isConnected ? anchor.current : null;
+    let aimed = 0;
+    if (held) {
+      aimed = held.top - (list.scrollTop - held.scrollTop);
+      const shift = held.element.getBoundingClientRect().top - viewTop - aimed;
+      if (Math.abs(shift) >= 1) list.scrollTop += shift;
+    }
+    const element = anchorChild(content, viewTop, viewTop + list.clientHeight);
+    if (!element) anchor.current = null;
+    else if (element === held?.element) anchor.current = { element, top: aimed, scrollTop: list.scrollTop };
+    else anchor.current = { element, top: element.getBoundingClientRect().top - viewTop, scrollTop: list.scrollTop };
+  }, []);
+
+  // While older entries are left and the reader is near the top, a few more mount each frame.
+  const firstRef = useRef(first);
+  firstRef.current = first;
+  const mountFrame = useRef<number | undefined>(undefined);
+  const mountAboveIfNear = useCallback(() => {
+    const list = listRef.current;
+    if (!list || firstRef.current === 0 || mountFrame.current !== undefined) return;
+    if (list.scrollTop >= SCREENS_AHEAD * list.clientHeight) return;
+    mountFrame.current = requestAnimationFrame(() => {
+      mountFrame.current = undefined;
+      setMounted((current) => (current.first === 0 ? current : { ...current, first: Math.max(0, current.first - ENTRIES_PER_FRAME) }));
+    });
+  }, []);
+
   const checkPosition = useCallback(() => {
     checkTimer.current = undefined;
     const list = listRef.current;
@@ -60,13 +167,14 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
   }, []);
 
   const onScroll = useCallback(() => {
+    keepAnchor();
+    mountAboveIfNear();
     if (checkTimer.current === undefined) checkTimer.current = setTimeout(checkPosition, SCROLL_CHECK_DELAY_MS);
-  }, [checkPosition]);
+  }, [checkPosition, keepAnchor, mountAboveIfNear]);
 
   // An answer streaming past the end of the view does not move the list, but the reader should
   // see that there is more below: growth updates the button, not the decision to follow, which
   // stays with what the reader last did (so a question sent right after still comes into view).
-  const contentRef = useRef<HTMLDivElement>(null);
   const growthTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const empty = count === 0;
   useEffect(() => {
@@ -78,6 +186,7 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
       if (list) setAtBottom(list.scrollHeight - list.scrollTop - list.clientHeight < BOTTOM_THRESHOLD_PX);
     };
     const observer = new ResizeObserver(() => {
+      keepAnchor();
       if (growthTimer.current === undefined) growthTimer.current = setTimeout(readShownPosition, SCROLL_CHECK_DELAY_MS);
     });
     observer.observe(content);
@@ -86,7 +195,8 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
       if (growthTimer.current !== undefined) clearTimeout(growthTimer.current);
       growthTimer.current = undefined;
     };
-  }, [empty]);
+  }, [empty, keepAnchor]);
+
 
   useLayoutEffect(() => {
     const previous = shownCount.current;
@@ -95,7 +205,12 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     if (!list || count === previous) return;
     // The first entries to appear (mount, or a history that just loaded) are shown at their end at once.
     if (!previous) {
-      if (count > 0) scrollToEnd(list, "auto");
+      if (count > 0) {
+        scrollToEnd(list, "auto");
+        anchor.current = null;
+        keepAnchor();
+        mountAboveIfNear();
+      }
       return;
     }
     if (atBottomRef.current) {
@@ -107,12 +222,23 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     } else if (count > previous) {
       setHasNew(true);
     }
-  }, [count]);
+  }, [count, keepAnchor, mountAboveIfNear]);
+
+  // Entries that just mounted above the view: the reader stays where they were, and more mount
+  // while the top is still near.
+  const shownFirst = useRef(first);
+  useLayoutEffect(() => {
+    if (first === shownFirst.current) return;
+    shownFirst.current = first;
+    keepAnchor();
+    mountAboveIfNear();
+  }, [first, keepAnchor, mountAboveIfNear]);
 
   useEffect(
     () => () => {
       if (checkTimer.current !== undefined) clearTimeout(checkTimer.current);
       if (frame.current !== undefined) cancelAnimationFrame(frame.current);
+      if (mountFrame.current !== undefined) cancelAnimationFrame(mountFrame.current);
     },
     [],
   );
@@ -124,12 +250,15 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
 
   return (
     <div className={cn("relative flex min-h-0 flex-1 flex-col", className)}>
-      <div ref={listRef} role="log" onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto">
+      <div ref={listRef} role="log" onScroll={onScroll} className="min-h-0 flex-1 overflow-y-auto [overflow-anchor:none]">
+        {/* The anchoring above is the only one, in every web view. */}
         {empty
           ? emptyState && <EmptyState {...emptyState} spacing="lg" className="h-full" />
           : (
-            <div ref={contentRef}>
-              <PaneRuns items={items} />
+            // Each entry contains its own layout: entries mounting above move the ones below as
+            // wholes, without the browser laying out and walking their insides again.
+            <div ref={contentRef} className="relative [&>*]:[contain:layout_style]">
+              <PaneRuns items={items} from={first} />
             </div>
           )}
       </div>

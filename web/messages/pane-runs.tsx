@@ -78,10 +78,17 @@ const Run = memo(function Run({ items, start, end }: RunProps) {
   return <>{items.slice(start, end)}</>;
 }, sameRun);
 
-export function PaneRuns({ items }: { items: ReactNode[] }) {
+/**
+ * The items from `from` on. Runs keep their bounds in the whole list, so mounting more items
+ * above renders only the run they join.
+ */
+export function PaneRuns({ items, from = 0 }: { items: ReactNode[]; from?: number }) {
   const runs: ReactNode[] = [];
-  for (let start = 0; start < items.length; start += RUN_LENGTH) {
-    runs.push(<Run key={start} items={items} start={start} end={Math.min(start + RUN_LENGTH, items.length)} />);
+  for (let start = Math.max(0, from); start < items.length; ) {
+    const run = Math.floor(start / RUN_LENGTH);
+    const end = Math.min((run + 1) * RUN_LENGTH, items.length);
+    runs.push(<Run key={run} items={items} start={start} end={end} />);
+    start = end;
   }
   return <>{runs}</>;
 }

@@ -3,9 +3,13 @@
 //     through `useAgent` (an in-page client answers its requests), a message is sent, and `deltas`
 //     text deltas are emitted into the answer, `perFrame` per animation frame, each in a task of its
 //     own as socket messages arrive; answers the frame timestamps and the total time.
-//   firstDisplay({ variant, count }): `count` entries mounted at once, through the entry components
-//     ("entries") or as plain paragraphs of the same texts ("plain"); answers the time to commit and
-//     to the first frame painted after it.
+//   firstDisplay({ variant, count }): a conversation of `count` entries mounted at once, through the
+//     entry components ("entries"), its last 20 entries alone through them ("short"), or all its
+//     texts as plain paragraphs ("plain"); answers the time to commit and to the first frame
+//     painted after it.
+//   scrollThrough({ variant, count, step }): the same conversation ("entries") or paragraphs
+//     ("plain") shown at their end and scrolled up by `step` px each animation frame until the top
+//     is reached and nothing more mounts; answers the frame timestamps.
 // With ?profile in the address, stream() also answers how often each component rendered while
 // the text streamed (see render-count.ts).
 import { renderCounts } from "./render-count";
@@ -106,27 +110,40 @@ async function stream({ history, deltas, perFrame }: { history: number; deltas: 
   return { frames, totalMs, entries: live.entries, characters: length, renders };
 }
 
-async function firstDisplay({ variant, count }: { variant: "entries" | "plain"; count: number }) {
+const SHORT_ENTRIES = 20;
+
+type DisplayVariant = "entries" | "short" | "plain";
+
+function displayed(variant: DisplayVariant, count: number) {
   const messages = historyOf(count);
   const conversations = convertHistory(messages).conversations;
   const texts = textsOf(messages);
   const view =
-    variant === "entries" ? (
-      <div className="flex h-screen flex-col bg-background">
-        <ConversationView conversations={conversations} streamingText="" currentTextBlockId={null} />
-      </div>
-    ) : (
+    variant === "plain" ? (
       <div className="h-screen overflow-y-auto bg-background">
         {texts.map((text, index) => (
           <p key={index}>{text}</p>
         ))}
       </div>
+    ) : (
+      <div className="flex h-screen flex-col bg-background">
+        <ConversationView conversations={variant === "short" ? conversations.slice(-SHORT_ENTRIES) : conversations} streamingText="" currentTextBlockId={null} />
+      </div>
     );
-  // The first Chinese text a page lays out pays for finding its fonts; neither variant should.
+  return { view, texts, entries: variant === "plain" ? texts.length : variant === "short" ? Math.min(SHORT_ENTRIES, conversations.length) : conversations.length };
+}
+
+// The first Chinese text a page lays out pays for finding its fonts; no variant should.
+async function warmFonts(texts: string[]) {
   flushSync(() => root.render(<p className="bg-background">{texts.slice(0, 20).join("\n")}</p>));
   await afterNextPaint();
   flushSync(() => root.render(null));
   await afterNextPaint();
+}
+
+async function firstDisplay({ variant, count }: { variant: DisplayVariant; count: number }) {
+  const { view, texts, entries } = displayed(variant, count);
+  await warmFonts(texts);
   const started = performance.now();
   flushSync(() => root.render(view));
   const commitMs = performance.now() - started;
@@ -135,12 +152,39 @@ async function firstDisplay({ variant, count }: { variant: "entries" | "plain"; 
   const layoutMs = performance.now() - started;
   await afterNextPaint();
   const paintMs = performance.now() - started;
-  return { commitMs, layoutMs, paintMs, entries: variant === "entries" ? conversations.length : texts.length, nodes: document.getElementsByTagName("*").length };
+  return { commitMs, layoutMs, paintMs, entries, nodes: document.getElementsByTagName("*").length };
+}
+
+async function scrollThrough({ variant, count, step }: { variant: "entries" | "plain"; count: number; step: number }) {
+  const { view, texts, entries } = displayed(variant, count);
+  await warmFonts(texts);
+  flushSync(() => root.render(view));
+  const list = (variant === "plain" ? document.querySelector("#root > div") : document.querySelector('[role="log"]')) as HTMLElement;
+  list.scrollTop = list.scrollHeight;
+  for (let i = 0; i < 30; ++i) await nextFrame();
+  const frames: number[] = [];
+  // At the top, the list is done once a few frames have passed with nothing more mounted above.
+  let still = 0;
+  let height = list.scrollHeight;
+  await new Promise<void>((resolve) => {
+    const frame = (time: number) => {
+      frames.push(time);
+      if (list.scrollTop === 0) {
+        still = list.scrollHeight === height ? still + 1 : 0;
+        if (still >= 5) return resolve();
+      }
+      height = list.scrollHeight;
+      list.scrollTop = Math.max(0, list.scrollTop - step);
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  return { frames, entries, nodes: document.getElementsByTagName("*").length, scrollHeight: list.scrollHeight };
 }
 
 declare global {
   interface Window {
-    __bench: { stream: typeof stream; firstDisplay: typeof firstDisplay };
+    __bench: { stream: typeof stream; firstDisplay: typeof firstDisplay; scrollThrough: typeof scrollThrough };
   }
 }
-window.__bench = { stream, firstDisplay };
+window.__bench = { stream, firstDisplay, scrollThrough };
