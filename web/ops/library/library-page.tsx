@@ -323,7 +323,7 @@ export function LibraryPage() {
     <div className="flex h-full min-h-0 bg-background">
       <LibrarySidebar folded={folded} onFold={setFolded} tab={sidebarTab} onTab={setSidebarTab} collect={collectForm} authors={authorFilter} />
       <div className="flex min-w-0 flex-1 flex-col">
-        <header className="flex shrink-0 items-end justify-between gap-4 border-b bg-card px-6 pb-3 pt-4">
+        <header className="flex shrink-0 items-end justify-between gap-4 border-b bg-card px-6 pb-3 pt-4 [contain:layout_paint]">
           <div className="min-w-0">
             <p className="text-[11px] font-semibold tracking-widest text-muted-foreground">§ Operations · Viral Library</p>
             <div className="flex items-baseline gap-3">
@@ -346,7 +346,7 @@ export function LibraryPage() {
           </div>
         </header>
 
-        <div role="toolbar" aria-label="排序与筛选" className="flex shrink-0 flex-wrap items-center gap-4 border-b bg-card px-6 py-2">
+        <div role="toolbar" aria-label="排序与筛选" className="flex shrink-0 flex-wrap items-center gap-4 border-b bg-card px-6 py-2 [contain:layout_paint]">
           <div className="flex items-center gap-1" role="group" aria-label="排序">
             {SORTS.map((sort) => (
               <button key={sort.value} type="button" aria-pressed={filter.sort === sort.value} className={chip({ active: filter.sort === sort.value })} onClick={() => setFilter({ sort: sort.value })}>

@@ -179,7 +179,7 @@ export const LibrarySidebar = memo(function LibrarySidebar({ folded, onFold, tab
     );
   }
   return (
-    <aside aria-label="筛选侧栏" className="flex w-72 shrink-0 flex-col border-r bg-card">
+    <aside aria-label="筛选侧栏" className="flex w-72 shrink-0 flex-col border-r bg-card [contain:layout_paint]">
       <div className="flex items-end gap-1 border-b px-3 pt-3">
         <div role="tablist" aria-label="侧栏" className="flex flex-1">
           <button type="button" role="tab" aria-selected={tab === "collect"} className={tabLook({ active: tab === "collect" })} onClick={() => onTab("collect")}>
