@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -50,6 +51,15 @@ bool port_open() {
 
 // Gone from the process table: killed and reaped, neither running nor a zombie.
 bool process_gone(int pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
+// Whether the process has ended: gone, or a zombie its parent has not reaped yet.
+bool process_ended(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end + 1, 3, " Z ") == 0;
+}
 
 template <class Check>
 bool eventually(Check check, std::chrono::milliseconds limit = tolvane_test::kHangLimit) {
@@ -252,6 +262,8 @@ TEST_F(VeyraServerTest, AnEndedServerIsForgottenByTheStatus) {
   control({{"exitCode", 3}});
   ASSERT_FALSE(start().ok);
   const int ended = record()["pid"].get<int>();
+  // The start gives up once the server's output closes, which may come before its exit.
+  ASSERT_TRUE(eventually([&] { return process_ended(ended); }));
   EXPECT_EQ(run("get_veyra_status").value.dump(), kNotRunning);
   EXPECT_TRUE(logged("get_veyra_status: process has exited, cleaning up handle"));
   EXPECT_TRUE(process_gone(ended));
