@@ -2,10 +2,10 @@
 // conversations, the agents, and what waits to be handed to the chat.
 import { createContext, useContext, type Dispatch, type ReactNode, type SetStateAction } from "react";
 
-import type { ImageRecord, RemoteClient } from "../agent-client/types";
-import type { UseImagesResult } from "../agent-client";
-import type { BackgroundAgents } from "../agent/background-agents";
-import type { AgentRole } from "../roles/types";
+import type { ImageRecord, RemoteClient } from "../lib/agent-client/types";
+import type { UseImagesResult } from "../lib/agent-client";
+import type { BackgroundAgents } from "./agent/background-agents";
+import type { AgentRole } from "./agent-role";
 
 // A note handed to the chat; its fields belong to the drafting workbench.
 export type PendingNoteRef = Record<string, unknown>;

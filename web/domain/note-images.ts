@@ -1,7 +1,7 @@
 // The pictures of a note in the detail view: addresses the page can show, and the look-up of a
 // note's pictures when the note came without its list.
-import { proxiedImageUrl } from "../../lib/image-utils";
-import { getNoteImages, type NoteImage } from "../../lib/xiaohongshu-api";
+import { proxiedImageUrl } from "../lib/image-utils";
+import { getNoteImages, type NoteImage } from "../lib/xiaohongshu-api";
 
 // A base64 text without its data prefix; the service stores pictures as WebP.
 const BARE_BASE64 = /^[A-Za-z0-9+/_-]{64,}={0,2}$/;

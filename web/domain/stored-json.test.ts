@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
 import { readStoredJson, readStoredObject, readStoredTexts } from "./stored-json";
-import { safeTagColor, tagChipBackground } from "./tag-color";
+import { safeTagColor, tagChipBackground } from "../dashboard/bloggers/tag-color";
 
 describe("stored JSON texts", () => {
   it.each([

@@ -1,6 +1,6 @@
 // The data service keeps AI profiles, reports and tag lists as JSON texts, and sometimes hands
 // them back already parsed. A text that does not parse counts as missing, never as an error.
-import { isPlainObject } from "../../lib/plain-object";
+import { isPlainObject } from "../lib/plain-object";
 
 /** The value a stored JSON text holds; an object or list passes as it is; null when unreadable. */
 export function readStoredJson(value: unknown): unknown {

@@ -7,7 +7,7 @@ import { memoryApi } from "../../lib/memory-api";
 import { firstCharacters } from "../../notes/benchmarks/figures";
 import { ANALYZE_TIMEOUT_MS } from "../../research/keywords/keyword-demand-api";
 import { filledFieldCount, isFilled, OPERATING_PROFILE_FIELDS, type OperatingProfile, operatingProfileLines, operatingProfileOf } from "./operating-profile";
-import { readStoredObject, readStoredTexts } from "./stored-json";
+import { readStoredObject, readStoredTexts } from "../../domain/stored-json";
 
 export {
   fetchBloggerProfile,

@@ -3,7 +3,7 @@
 import type { BenchmarkBlogger } from "../../lib/memory-api";
 import { benchmarkSource, type BenchmarkSource } from "../../notes/benchmarks/benchmark-source";
 import { benchmarkAge, daysSince, STALE_PROFILE_DAYS } from "../ages";
-import { formatCount, formatTimes } from "../scores";
+import { formatCount, formatTimes } from "../../domain/scores";
 import type { BloggerFacts } from "./use-my-notes-data";
 
 const SOURCE_LABELS: Readonly<Record<BenchmarkSource, string>> = {

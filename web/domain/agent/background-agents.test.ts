@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { AgentEvent, EventHandler, RemoteClient } from "../agent-client/types";
+import type { AgentEvent, EventHandler, RemoteClient } from "../../lib/agent-client/types";
 import { useBackgroundAgents } from "./background-agents";
 
 function fakeClient() {

@@ -2,8 +2,8 @@
 // can mark the busy ones and show what each last said.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-import type { AgentEvent, RemoteClient } from "../agent-client/types";
-import { createTagLogger } from "../lib/tag-logger";
+import type { AgentEvent, RemoteClient } from "../../lib/agent-client/types";
+import { createTagLogger } from "../../lib/tag-logger";
 
 export interface BackgroundAgentState {
   isResponding: boolean;

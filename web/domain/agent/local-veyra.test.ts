@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
+import { installScriptedBridge, type ScriptedBridge } from "../../lib/testing/scripted-bridge";
 import { useLocalVeyra, type VeyraStatus } from "./local-veyra";
 
 const RUNNING: VeyraStatus = { running: true, port: 7726, ws_url: "ws://127.0.0.1:7726" };
@@ -49,8 +49,8 @@ const settle = (ms = 50) => act(() => vi.advanceTimersByTimeAsync(ms));
 
 // The shell's interfaces are loaded on first use; loaded here, they arrive without real time passing.
 beforeAll(async () => {
-  await import("../lib/shell-ipc/core");
-  await import("../lib/shell-ipc/event");
+  await import("../../lib/shell-ipc/core");
+  await import("../../lib/shell-ipc/event");
 });
 
 beforeEach(() => {

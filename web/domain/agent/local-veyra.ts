@@ -2,10 +2,10 @@
 // token, and watched until its WebSocket answers.
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import { getToken } from "../lib/cloud/auth";
-import { errorText } from "../lib/error-text";
-import { invoke, isDesktopShell, listen, type Unlisten } from "../lib/shell";
-import { createTagLogger } from "../lib/tag-logger";
+import { getToken } from "../../lib/cloud/auth";
+import { errorText } from "../../lib/error-text";
+import { invoke, isDesktopShell, listen, type Unlisten } from "../../lib/shell";
+import { createTagLogger } from "../../lib/tag-logger";
 import { probeWebSocket } from "./websocket-probe";
 
 export interface VeyraStatus {

@@ -1,11 +1,11 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { createVeyra } from "../agent-client";
-import type { RemoteClient, VeyraConfig } from "../agent-client/types";
+import { createVeyra } from "../../lib/agent-client";
+import type { RemoteClient, VeyraConfig } from "../../lib/agent-client/types";
 import { useVeyra, type VeyraOptions } from "./use-veyra";
 
-vi.mock("../agent-client", () => ({ createVeyra: vi.fn() }));
+vi.mock("../../lib/agent-client", () => ({ createVeyra: vi.fn() }));
 
 const create = vi.mocked(createVeyra);
 

@@ -1,9 +1,9 @@
 // One connected agent client for a server address, retried with a growing pause until it connects.
 import { useEffect, useRef, useState } from "react";
 
-import { createVeyra } from "../agent-client";
-import type { ContextSource, ContextValue, HeadersSource, RemoteClient } from "../agent-client/types";
-import { createTagLogger } from "../lib/tag-logger";
+import { createVeyra } from "../../lib/agent-client";
+import type { ContextSource, ContextValue, HeadersSource, RemoteClient } from "../../lib/agent-client/types";
+import { createTagLogger } from "../../lib/tag-logger";
 
 export interface VeyraOptions {
   serverUrl: string;

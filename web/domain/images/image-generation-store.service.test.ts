@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
 import { useImageGenerationStore } from "./image-generation-store";
 import type { ImageTask } from "./image-tasks";
-import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
+import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 
 const initialStore = useImageGenerationStore.getState();
 const cloud = useSignedInCloud({ resetPage: () => useImageGenerationStore.setState(initialStore, true) });

@@ -2,7 +2,7 @@
 // blocks and the dock: loaded from the cloud page by page, merged with tasks the page just
 // created, and polled while anything is still generating.
 import { create } from "zustand";
-import { errorText } from "../lib/error-text";
+import { errorText } from "../../lib/error-text";
 import { type ImageTask, listImageTasks, mapImageTask, type ImageTaskRow } from "./image-tasks";
 
 const POLL_INTERVAL_MS = 3000;

@@ -2,7 +2,7 @@
 // answers.
 import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
 import { bindImageTaskToDraft, createImageTask, deleteImageTask, listImageTasks } from "./image-tasks";
-import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
+import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 
 const cloud = useSignedInCloud();
 const lastRequest = () => cloud().requests.at(-1)!;

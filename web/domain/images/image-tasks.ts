@@ -1,9 +1,9 @@
 // The cloud backend's image tasks: creating, listing, deleting and binding them to a draft, and
 // the page's own record of a task. The backend wraps its answers in `data` to varying depths, so
 // the task id and the rows are looked for along that chain.
-import { getUserId } from "../lib/cloud/auth";
-import { cloudRequest } from "../lib/cloud/request";
-import { isPlainObject } from "../lib/plain-object";
+import { getUserId } from "../../lib/cloud/auth";
+import { cloudRequest } from "../../lib/cloud/request";
+import { isPlainObject } from "../../lib/plain-object";
 
 const CREATE_TIMEOUT_MS = 180_000;
 // How many `data` members are followed below the answer itself.

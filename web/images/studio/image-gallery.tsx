@@ -3,7 +3,7 @@
 import { ArrowLeft, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { getQuota } from "../../lib/cloud/api";
 import { errorText } from "../../lib/error-text";
 import type { UserId } from "../../lib/stores/user-store";
@@ -14,8 +14,8 @@ import { ImageChatSessionView } from "../chat-session/image-chat-session-view";
 import { hasNoToolQuotaLeft } from "../chat-session/tool-quota";
 import { useImageChatSession, type ImageChatService } from "../chat-session/use-image-chat-session";
 import { usePromptOptimizer } from "../chat-session/use-prompt-optimizer";
-import { useImageGenerationStore } from "../image-generation-store";
-import type { ImageTask } from "../image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { EditorView } from "./editor-view";
 import { CHAT_SERVICES, isImageService } from "./image-options";
 import { TaskList } from "./task-list";

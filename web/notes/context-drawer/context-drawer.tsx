@@ -3,10 +3,10 @@
 import { RefreshCw } from "lucide-react";
 import { useCallback, useState } from "react";
 
-import { buildImageMessage } from "../../chat/message-markers";
+import { buildImageMessage } from "../../domain/message-markers";
 import { useImageHandler } from "../../chat/use-image-handler";
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import { createImageTask, type ImageTask } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { createImageTask, type ImageTask } from "../../domain/images/image-tasks";
 import { MaskedImageEditor } from "../../images/masked-editor/masked-image-editor";
 import { errorText } from "../../lib/error-text";
 import { readAsDataUrl } from "../../lib/read-as-data-url";

@@ -2,9 +2,9 @@
 import { FileText, FolderOpen, Images, Lightbulb, type LucideIcon } from "lucide-react";
 import { createElement, type ComponentType } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { ImageGalleryPlugin } from "../../images/studio/image-gallery-plugin";
-import type { PendingImageForAI } from "../../shell/main-context";
+import type { PendingImageForAI } from "../../domain/main-context";
 import { WorkspacePanel } from "../../workspace/workspace-panel";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
 import { SelectionCenterPanel } from "../selection-center/selection-center-panel";

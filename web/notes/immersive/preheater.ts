@@ -2,7 +2,7 @@
 // message: each address not yet in the immersive cache is prepared once. One run at a time; a
 // change asked for during a run is taken up as soon as the run ends.
 import type { ImageHandlerResult } from "../../chat/use-image-handler";
-import type { ImmersiveImage } from "../../images/image-generation-store";
+import type { ImmersiveImage } from "../../domain/images/image-generation-store";
 
 export interface PreheatDeps {
   prepare(addresses: string[]): Promise<ImageHandlerResult>;

@@ -17,8 +17,8 @@ import { startDraftAnalysis } from "../../notes/benchmark-sinking/start-draft-an
 import { NoteDetailModal } from "../../notes/benchmarks/note-detail-modal";
 import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
 import { useOpenRoleManagement } from "../../roles/role-management-route";
-import type { RoleId } from "../../roles/types";
-import { useMainContext } from "../../shell/main-context";
+import type { RoleId } from "../../domain/agent-role";
+import { useMainContext } from "../../domain/main-context";
 import { Button } from "../../ui/button";
 import { Spinner } from "../../ui/spinner";
 import { AddLinkDialog } from "./add-link-dialog";

@@ -4,7 +4,7 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageConfig, ImageRecord } from "../../agent-client/types";
+import type { ImageConfig, ImageRecord } from "../../lib/agent-client/types";
 import { attachDialogHost } from "../../lib/dialogs";
 import type { AgentThreads, DraftBrief } from "../../notes/draft-brief";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";

@@ -4,13 +4,13 @@
 // drafts while a session is being made; a write for a draft no longer open is dropped.
 import { useCallback, useMemo, useRef } from "react";
 
-import type { ImageConfig, ImageRecord } from "../../agent-client/types";
+import type { ImageConfig, ImageRecord } from "../../lib/agent-client/types";
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import type { AgentThreads, DraftBrief } from "../../notes/draft-brief";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
-import type { AgentRole } from "../../roles/types";
+import type { AgentRole } from "../../domain/agent-role";
 import { buildSessionConfig } from "./session-config";
 import {
   forkSources,

@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageRecord } from "../../agent-client/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
 import { archivedKey, currentAfterArchive, readArchived, useArchivedImages, writeArchived } from "./archived-images";
 
 beforeEach(() => localStorage.clear());

@@ -2,7 +2,7 @@
 // and text that is not a list of ids count as an empty list.
 import { useCallback, useRef, useState } from "react";
 
-import type { ImageRecord } from "../../agent-client/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
 import { readStored, writeStored } from "../../lib/stored-value";
 
 export const archivedKey = (account: string): string => `archived_images_${account}`;

@@ -4,14 +4,14 @@
 import { useCallback, useEffect, useState } from "react";
 import { useLocation } from "react-router";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { DockHost } from "../../notes/dock/dock-host";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
 import type { RoleListMode } from "../../roles/agent-role-switch";
 import { asksForRoleManagement } from "../../roles/role-management-route";
-import { useMainContext, type PendingImageForAI } from "../../shell/main-context";
-import { ConversationList } from "../conversation-list";
-import { MentionConfirmDialog } from "../mention-confirm-dialog";
+import { useMainContext, type PendingImageForAI } from "../../domain/main-context";
+import { ConversationList } from "../../chat/conversation-list";
+import { MentionConfirmDialog } from "../../chat/mention-confirm-dialog";
 import { ContentArea } from "./content-area";
 import { ImmersivePlace } from "./immersive-place";
 import { PaneSplitter } from "./pane-splitter";

@@ -2,9 +2,9 @@
 // else the current conversation, else the welcome screen.
 import { MemoryPage } from "../../memory/memory-page";
 import type { RoleAction } from "../../roles/role-management-panel";
-import { useMainContext } from "../../shell/main-context";
-import { WelcomeScreen } from "../../shell/main-layout/welcome-screen";
-import type { ChatProps } from "../chat-view/types";
+import { useMainContext } from "../../domain/main-context";
+import { WelcomeScreen } from "./welcome-screen";
+import type { ChatProps } from "../../chat/chat-view/types";
 import { ConversationChat } from "./conversation-chat";
 import { InlineRoleEditor } from "./inline-role-editor";
 

@@ -2,13 +2,13 @@
 // agents to mention, what waits to be sent, the gallery and the way to turn an answer into a draft.
 import { useCallback, useMemo } from "react";
 
-import type { ImageRecord } from "../../agent-client/types";
-import { useImageGenerationStore } from "../../images/image-generation-store";
+import type { ImageRecord } from "../../lib/agent-client/types";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
-import { useMainContext } from "../../shell/main-context";
-import { Chat } from "../chat-view/chat";
-import type { ChatProps, HotNoteReference } from "../chat-view/types";
-import type { MentionAgent } from "../input-pane/types";
+import { useMainContext } from "../../domain/main-context";
+import { Chat } from "../../chat/chat-view/chat";
+import type { ChatProps, HotNoteReference } from "../../chat/chat-view/types";
+import type { MentionAgent } from "../../chat/input-pane/types";
 import { openAnswerAsDraft } from "./open-as-draft";
 import { agentForConversation } from "./session-config";
 

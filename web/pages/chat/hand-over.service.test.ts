@@ -2,8 +2,8 @@
 // which every mentioned agent then receives.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { AgentEvent, RemoteClient } from "../../agent-client/types";
-import type { ConversationEntry } from "../../agent/conversation/types";
+import type { AgentEvent, RemoteClient } from "../../lib/agent-client/types";
+import type { ConversationEntry } from "../../domain/agent/conversation/types";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { testAgentRole } from "../../roles/test-support/agent-role";
 import { handOverFailureText, processMentionSend, type HandOverDeps } from "./hand-over";

@@ -1,9 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { AgentEvent, ImageConfig, ImageRecord, RemoteClient } from "../../agent-client/types";
-import type { AssistantEntry, ConversationEntry, UserEntry } from "../../agent/conversation/types";
+import type { AgentEvent, ImageConfig, ImageRecord, RemoteClient } from "../../lib/agent-client/types";
+import type { AssistantEntry, ConversationEntry, UserEntry } from "../../domain/agent/conversation/types";
 import { testAgentRole } from "../../roles/test-support/agent-role";
-import type { AgentMessageConfig, MentionConfirmResult } from "../mention-result";
+import type { AgentMessageConfig, MentionConfirmResult } from "../../chat/mention-result";
 import {
   BLANK_HAND_OVER,
   conversationAsMessages,

@@ -1,14 +1,14 @@
 // Handing the current conversation to mentioned agents: the conversation as plain messages, the
 // context text in the chosen format, and one new session per agent that receives it.
-import type { ImageConfig, ImageRecord, MessageContent, RemoteClient } from "../../agent-client/types";
-import type { ConversationEntry } from "../../agent/conversation/types";
+import type { ImageConfig, ImageRecord, MessageContent, RemoteClient } from "../../lib/agent-client/types";
+import type { ConversationEntry } from "../../domain/agent/conversation/types";
 import { summarizeConversation } from "../../lib/cloud/conversation-summary";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
-import type { AgentRole } from "../../roles/types";
-import type { MentionAgent } from "../input-pane/types";
-import { breakMarkerTerminator } from "../message-markers";
-import type { AgentMessageConfig, ContextFormat, MentionConfirmResult } from "../mention-result";
+import type { AgentRole } from "../../domain/agent-role";
+import type { MentionAgent } from "../../chat/input-pane/types";
+import { breakMarkerTerminator } from "../../domain/message-markers";
+import type { AgentMessageConfig, ContextFormat, MentionConfirmResult } from "../../chat/mention-result";
 import { buildSessionConfig } from "./session-config";
 
 const log = createTagLogger("ChatPage");

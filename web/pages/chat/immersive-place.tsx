@@ -4,7 +4,7 @@ import { useCallback } from "react";
 
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
 import { ImmersiveWorkspace } from "../../notes/immersive/immersive-workspace";
-import { useMainContext } from "../../shell/main-context";
+import { useMainContext } from "../../domain/main-context";
 import { paneSession, useAgentThreads } from "./agent-threads";
 import { PLANNER_NAME, useLockedPlanner } from "./use-locked-planner";
 

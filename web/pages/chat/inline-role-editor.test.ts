@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { CustomRole } from "../../roles/types";
+import type { CustomRole } from "../../domain/agent-role";
 import { mergedRole } from "./inline-role-editor";
 
 const STORED: CustomRole = {

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import { errorText } from "../../lib/error-text";
 import { RoleEditModal } from "../../roles/role-edit-modal";
 import { createCustomRole, getCustomRoles, updateCustomRole } from "../../roles/role-commands";
-import type { CustomRole, NewCustomRole } from "../../roles/types";
+import type { CustomRole, NewCustomRole } from "../../domain/agent-role";
 import { Button } from "../../ui/button";
 import { EmptyState } from "../../ui/empty-state";
 import { Spinner } from "../../ui/spinner";

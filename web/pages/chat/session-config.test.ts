@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
 import { testAgentRole } from "../../roles/test-support/agent-role";
-import type { AgentRole } from "../../roles/types";
-import { noteContextSection, USER_ASSETS_EXPLAINER } from "../inject-common-context";
+import type { AgentRole } from "../../domain/agent-role";
+import { noteContextSection, USER_ASSETS_EXPLAINER } from "../../chat/inject-common-context";
 import { agentForConversation, buildSessionConfig, DEFAULT_AGENT, sessionConfig, type SessionRoad } from "./session-config";
 
 const XHS = { "xiaohongshu-mcp": { type: "http", url: "http://127.0.0.1:18060/mcp", headers: {} } };

@@ -1,8 +1,8 @@
 // How the chat page configures a new agent session for a role, by the road that asks for it, and
 // which agent a stored conversation belongs to.
-import type { ImageConfig } from "../../agent-client/types";
-import type { AgentRole } from "../../roles/types";
-import { injectCommonContext, type InjectContextOptions } from "../inject-common-context";
+import type { ImageConfig } from "../../lib/agent-client/types";
+import type { AgentRole } from "../../domain/agent-role";
+import { injectCommonContext, type InjectContextOptions } from "../../chat/inject-common-context";
 
 // The four roads by which the page creates an agent session.
 export type SessionRoad = "conversation" | "mention" | "immersive" | "planner";

@@ -6,8 +6,8 @@ import { confirmDialog, toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import type { RoleAction } from "../../roles/role-management-panel";
-import type { RoleId } from "../../roles/types";
-import { useMainContext } from "../../shell/main-context";
+import type { RoleId } from "../../domain/agent-role";
+import { useMainContext } from "../../domain/main-context";
 import { currentAfterArchive, useArchivedImages } from "./archived-images";
 import { buildSessionConfig } from "./session-config";
 

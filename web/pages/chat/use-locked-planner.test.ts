@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageConfig, ImageRecord } from "../../agent-client/types";
+import type { ImageConfig, ImageRecord } from "../../lib/agent-client/types";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
 import { testAgentRole } from "../../roles/test-support/agent-role";
 import { PLANNER_NAME, useLockedPlanner } from "./use-locked-planner";

@@ -2,11 +2,11 @@
 // immersive pane talks to "小红书选题策划师" in one session made for it.
 import { useEffect, useRef, useState } from "react";
 
-import type { ImageConfig, ImageRecord } from "../../agent-client/types";
+import type { ImageConfig, ImageRecord } from "../../lib/agent-client/types";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import { useWorkspaceLayoutStore } from "../../notes/workspace-layout-store";
-import type { AgentRole } from "../../roles/types";
+import type { AgentRole } from "../../domain/agent-role";
 import { buildSessionConfig } from "./session-config";
 
 const log = createTagLogger("ChatPage");

@@ -3,12 +3,12 @@
 // conversation stays.
 import { useCallback, useState } from "react";
 
-import type { ConversationEntry } from "../../agent/conversation/types";
+import type { ConversationEntry } from "../../domain/agent/conversation/types";
 import { toast } from "../../lib/dialogs";
 import { createTagLogger } from "../../lib/tag-logger";
-import { useMainContext } from "../../shell/main-context";
-import type { MentionAgent } from "../input-pane/types";
-import type { MentionConfirmResult } from "../mention-result";
+import { useMainContext } from "../../domain/main-context";
+import type { MentionAgent } from "../../chat/input-pane/types";
+import type { MentionConfirmResult } from "../../chat/mention-result";
 import { handOverFailureText, processMentionSend, type PendingMention } from "./hand-over";
 
 const log = createTagLogger("ChatPage");

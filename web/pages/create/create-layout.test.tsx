@@ -4,8 +4,8 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 
-import type { AgentRole } from "../../roles/types";
-import { MainContextProvider, type MainContextValue } from "../../shell/main-context";
+import type { AgentRole } from "../../domain/agent-role";
+import { MainContextProvider, type MainContextValue } from "../../domain/main-context";
 import { CreateLayout, createTabOf, useCreateOutletContext } from "./create-layout";
 
 afterEach(cleanup);

@@ -3,8 +3,8 @@
 import { cva } from "class-variance-authority";
 import { Outlet, useLocation, useNavigate, useOutletContext } from "react-router";
 
-import type { AgentRole } from "../../roles/types";
-import { useMainContext } from "../../shell/main-context";
+import type { AgentRole } from "../../domain/agent-role";
+import { useMainContext } from "../../domain/main-context";
 
 export type CreateTabId = "chat" | "drafts";
 

@@ -4,16 +4,16 @@ import { ArrowLeftRight } from "lucide-react";
 import { useCallback, useMemo } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
 
-import { handNoteToAgent } from "../chat/note-hand-over";
-import type { TrendingItem } from "../lib/xiaohongshu-api";
-import type { RoleId } from "../roles/types";
-import { useMainContext } from "../shell/main-context";
-import { Button } from "../ui/button";
-import { cn } from "../ui/cn";
-import { Spinner } from "../ui/spinner";
-import { DashboardAside } from "./aside/dashboard-aside";
-import type { DashboardOutletContext } from "./dashboard-outlet";
-import { useDashboardService } from "./use-dashboard-service";
+import { handNoteToAgent } from "../../chat/note-hand-over";
+import type { TrendingItem } from "../../lib/xiaohongshu-api";
+import type { RoleId } from "../../domain/agent-role";
+import { useMainContext } from "../../domain/main-context";
+import { Button } from "../../ui/button";
+import { cn } from "../../ui/cn";
+import { Spinner } from "../../ui/spinner";
+import { DashboardAside } from "../../dashboard/aside/dashboard-aside";
+import type { DashboardOutletContext } from "../../dashboard/dashboard-outlet";
+import { useDashboardService } from "../../dashboard/use-dashboard-service";
 
 const TABS = [
   { segment: "notes", to: "/dashboard/notes", label: "赛道看板" },

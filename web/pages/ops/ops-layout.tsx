@@ -2,8 +2,8 @@
 // of the chosen one. The drafts tab carries the data dot while an unpublished draft exists.
 import { useEffect, useState } from "react";
 
-import { listDrafts } from "../lib/xiaohongshu-api";
-import { TabbedArea } from "../research/layout/research-tab-bar";
+import { listDrafts } from "../../lib/xiaohongshu-api";
+import { TabbedArea } from "../research/research-tab-bar";
 
 export function OpsLayout() {
   const [hasDrafts, setHasDrafts] = useState(false);

@@ -2,8 +2,8 @@ import { cleanup, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { MemoryRouter, Route, Routes } from "react-router";
 
-import { useBloggerResearchStore } from "../bloggers/blogger-research-store";
-import { readResearchCycle, useResearchCycleStore } from "./research-cycle-store";
+import { useBloggerResearchStore } from "../../research/bloggers/blogger-research-store";
+import { readResearchCycle, useResearchCycleStore } from "../../research/layout/research-cycle-store";
 import { ResearchLayout } from "./research-layout";
 
 afterEach(() => {

@@ -1,7 +1,7 @@
 // The frame of the research area (/research): its three tabs above the page of the chosen one.
-import { selectHasHistory, useBloggerResearchStore } from "../bloggers/blogger-research-store";
+import { selectHasHistory, useBloggerResearchStore } from "../../research/bloggers/blogger-research-store";
 import { TabbedArea } from "./research-tab-bar";
-import { selectHasCurrentReport, selectHasParentKeywords, useResearchCycleStore } from "./research-cycle-store";
+import { selectHasCurrentReport, selectHasParentKeywords, useResearchCycleStore } from "../../research/layout/research-cycle-store";
 
 export function ResearchLayout() {
   const hasKeywords = useResearchCycleStore(selectHasParentKeywords);

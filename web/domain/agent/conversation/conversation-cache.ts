@@ -1,7 +1,7 @@
 // Keeps a conversation's state for a few minutes while the user looks at another one, so that
 // switching back shows it at once. Shared by every agent hook of the page; each hook writes only
 // the entry of the conversation it shows.
-import { createTagLogger } from "../../lib/tag-logger";
+import { createTagLogger } from "../../../lib/tag-logger";
 import { copyConversationState, type ConversationState } from "./types";
 
 export const CACHE_LIFETIME_MS = 300_000;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { StoredMessage } from "../../agent-client/types";
+import type { StoredMessage } from "../../../lib/agent-client/types";
 import { conversationReducer, type ConversationAction } from "./conversation-reducer";
 import { entryList, summary } from "./testing/summary";
 import { initialConversationState, type ConversationState, type ToolBlock } from "./types";

@@ -1,8 +1,8 @@
 // The only place that changes a conversation's state. Streamed text is kept in `streamingText`
 // so that a delta changes one field and copies neither the entry list nor the id set; other
 // actions copy the list, the entry and its blocks only where something changed.
-import type { StoredMessage } from "../../agent-client/types";
-import { createTagLogger } from "../../lib/tag-logger";
+import type { StoredMessage } from "../../../lib/agent-client/types";
+import { createTagLogger } from "../../../lib/tag-logger";
 import { convertHistory } from "./convert-history";
 import { makeId } from "./make-id";
 import {

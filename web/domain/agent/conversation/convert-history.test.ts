@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { StoredMessage } from "../../agent-client/types";
+import type { StoredMessage } from "../../../lib/agent-client/types";
 import { convertHistory } from "./convert-history";
 import { entryList } from "./testing/summary";
 

@@ -1,7 +1,7 @@
 // Turns an image's stored history into conversation entries. Tool calls and results are stored
 // as messages of their own; they are shown as tool blocks inside the assistant entry that made
 // the call.
-import type { StoredMessage } from "../../agent-client/types";
+import type { StoredMessage } from "../../../lib/agent-client/types";
 import { toolStatusOf, type AssistantEntry, type ConversationEntry, type ContentBlock, type ToolBlock } from "./types";
 
 type CallMessage = Extract<StoredMessage, { subtype: "tool-call" }>;

@@ -1,5 +1,5 @@
 // The page's model of one conversation with an agent, as the message list renders it.
-import type { MessageContent } from "../../agent-client/types";
+import type { MessageContent } from "../../../lib/agent-client/types";
 
 export type UserEntryStatus = "pending" | "success" | "error" | "interrupted";
 

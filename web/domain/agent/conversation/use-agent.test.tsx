@@ -1,12 +1,12 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, type MockInstance, vi } from "vitest";
-import type { MessageContent, RemoteClient, StoredMessage } from "../../agent-client/types";
+import type { MessageContent, RemoteClient, StoredMessage } from "../../../lib/agent-client/types";
 import { conversationCache } from "./conversation-cache";
 import { conversationReducer, type ConversationAction } from "./conversation-reducer";
 import { createScriptedClient, deferred, type Answer, type ScriptedClient } from "./testing/scripted-client";
 import { entryList } from "./testing/summary";
 import { initialConversationState, type ConversationState } from "./types";
-import { attachDialogHost, type Toast } from "../../lib/dialogs";
+import { attachDialogHost, type Toast } from "../../../lib/dialogs";
 import { INTERRUPT_CONFIRM_TIMEOUT_MS, useAgent, type UseAgentOptions } from "./use-agent";
 
 const TIMEOUT_ERROR = { message: "响应超时，请重试", code: "ACTIVITY_TIMEOUT", recoverable: true };

@@ -1,10 +1,10 @@
 // Drives one conversation with an agent: loads its stored history, turns the server's events into
 // entries, sends messages, interrupts a turn and ends a turn whose server went silent.
 import { useCallback, useEffect, useState } from "react";
-import type { AgentEvent, MessageContent, RemoteClient, StoredMessage } from "../../agent-client/types";
-import { toast } from "../../lib/dialogs";
-import { errorText } from "../../lib/error-text";
-import { createTagLogger } from "../../lib/tag-logger";
+import type { AgentEvent, MessageContent, RemoteClient, StoredMessage } from "../../../lib/agent-client/types";
+import { toast } from "../../../lib/dialogs";
+import { errorText } from "../../../lib/error-text";
+import { createTagLogger } from "../../../lib/tag-logger";
 import { conversationCache } from "./conversation-cache";
 import { conversationReducer, type ConversationAction } from "./conversation-reducer";
 import { makeId } from "./make-id";

@@ -4,7 +4,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, vi } from "vitest";
 import { WebSocket as NodeWebSocket } from "ws";
 
-import { startFakeAgentServer, type FakeAgentServer } from "../../../tests/fakes/agent-server/fake-server.cjs";
+import { startFakeAgentServer, type FakeAgentServer } from "../../../../tests/fakes/agent-server/fake-server.cjs";
 import { createVeyra } from "../create-veyra";
 import { configureLogging, resetLogging } from "../logger";
 import type { RemoteClient, VeyraConfig } from "../types";

@@ -1,7 +1,7 @@
 // A stand-in agent client for hook tests: `on` registers handlers that `emit` feeds with events
 // of a given image, and `request` answers from a per-type script (a reply's data, a promise of
 // one, or a throw for a failed request). Every request is logged.
-import type { AgentEvent, EventHandler, RemoteClient } from "../../../agent-client/types";
+import type { AgentEvent, EventHandler, RemoteClient } from "../../../../lib/agent-client/types";
 
 export type Answer = (data: Record<string, unknown>) => unknown;
 
