@@ -4,8 +4,8 @@ import { ChevronDown, ChevronRight, Loader2, Plus } from "lucide-react";
 
 import type { ImageRecord } from "../lib/agent-client/types";
 import type { BackgroundAgents } from "../domain/agent/background-agents";
-import { RoleIcon } from "../roles/role-icon";
-import { iconTileClasses } from "../roles/role-tile";
+import { RoleIcon } from "../roles";
+import { iconTileClasses } from "../roles";
 import type { AgentRole } from "../domain/agent-role";
 import { cn } from "../ui/cn";
 import { ConversationRow } from "./conversation-row";

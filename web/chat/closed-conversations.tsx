@@ -2,7 +2,7 @@
 import { ChevronDown, ChevronRight } from "lucide-react";
 
 import type { ImageRecord } from "../lib/agent-client/types";
-import { RoleIcon } from "../roles/role-icon";
+import { RoleIcon } from "../roles";
 import type { AgentRole } from "../domain/agent-role";
 import { conversationDateLabel } from "./conversation-date";
 import { agentKeyOf } from "./conversation-groups";

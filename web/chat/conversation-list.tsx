@@ -6,8 +6,8 @@ import { useState } from "react";
 
 import type { ImageRecord } from "../lib/agent-client/types";
 import type { BackgroundAgents } from "../domain/agent/background-agents";
-import { AgentRoleSwitch, type RoleListMode } from "../roles/agent-role-switch";
-import { RoleManagementPanel, type RoleAction } from "../roles/role-management-panel";
+import { AgentRoleSwitch, type RoleListMode } from "../roles";
+import { RoleManagementPanel, type RoleAction } from "../roles";
 import type { AgentRole, RoleId } from "../domain/agent-role";
 import { AgentGroup } from "./agent-group";
 import { ClosedConversations } from "./closed-conversations";

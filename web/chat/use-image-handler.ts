@@ -3,7 +3,7 @@
 import { useCallback, useRef, useState } from "react";
 
 import { useImageGenerationStore } from "../domain/images/image-generation-store";
-import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images/local-image";
+import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images";
 import { uploadFile } from "../lib/cloud/api";
 import { invoke } from "../lib/shell";
 import { randomBase36 } from "./input-pane/random-base36";

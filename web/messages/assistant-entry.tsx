@@ -4,7 +4,7 @@ import { Copy, FilePlus2, RefreshCw, Square, ThumbsDown, ThumbsUp } from "lucide
 import { memo, type ReactNode } from "react";
 
 import type { AssistantEntry as AssistantEntryRecord } from "../domain/agent/conversation/types";
-import { isImageIcon, RoleIcon } from "../roles/role-icon";
+import { isImageIcon, RoleIcon } from "../roles";
 import { cn } from "../ui/cn";
 import { ImageBlockView } from "./image-block";
 import { MessageContent } from "./message-content";

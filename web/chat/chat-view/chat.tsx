@@ -7,7 +7,7 @@ import { isBusy } from "../../domain/agent/conversation/types";
 import { useAgent } from "../../domain/agent/conversation/use-agent";
 import { sleep } from "../../lib/sleep";
 import { invoke } from "../../lib/shell";
-import { ChatHeader } from "../../messages/chat-header";
+import { ChatHeader } from "../../messages";
 import { cn } from "../../ui/cn";
 import { InputPane } from "../input-pane/input-pane";
 import type { ImageAttachmentNotice, MentionAgent } from "../input-pane/types";

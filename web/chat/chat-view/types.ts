@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 
 import type { MessageContent, RemoteClient } from "../../lib/agent-client/types";
 import type { AgentStatus, ConversationEntry } from "../../domain/agent/conversation/types";
-import type { MessagePaneEmptyState } from "../../messages/message-pane";
+import type { MessagePaneEmptyState } from "../../messages";
 import type { MentionAgent, ToolbarItem } from "../input-pane/types";
 import type { ToolbarState } from "./chat-toolbar";
 import type { ChatVoiceOptions } from "./use-chat-voice";

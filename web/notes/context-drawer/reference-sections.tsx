@@ -6,7 +6,7 @@ import type { ReactNode } from "react";
 
 import type { EnrichedReferences, NotebookRefKind, NotebookReference } from "../../lib/xiaohongshu-api";
 import type { ImageTask } from "../../domain/images/image-tasks";
-import { ImageGallery, type ImageUse } from "../../messages/image-gallery";
+import { ImageGallery, type ImageUse } from "../../messages";
 import { Button } from "../../ui/button";
 import { referenceKindLabels } from "../labels";
 import { ConfirmDeleteButton } from "./confirm-delete-button";

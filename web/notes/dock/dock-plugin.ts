@@ -3,9 +3,9 @@ import { FileText, FolderOpen, Images, Lightbulb, type LucideIcon } from "lucide
 import { createElement, type ComponentType } from "react";
 
 import type { RemoteClient } from "../../lib/agent-client/types";
-import { ImageGalleryPlugin } from "../../images/studio/image-gallery-plugin";
+import { ImageGalleryPlugin } from "../../images";
 import type { PendingImageForAI } from "../../domain/main-context";
-import { WorkspacePanel } from "../../workspace/workspace-panel";
+import { WorkspacePanel } from "../../workspace";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
 import { SelectionCenterPanel } from "../selection-center/selection-center-panel";
 import type { DockTabId } from "../workspace-layout-store";

@@ -2,7 +2,7 @@
 // canvas, to the locked planner), with the draft's context in front of every message, the role
 // menu below, and the messages other parts of the workbench leave for it.
 import type { ImageRecord, MessageContent, RemoteClient } from "../../lib/agent-client/types";
-import { Chat } from "../../chat/chat-view/chat";
+import { Chat } from "../../chat";
 import type { AgentRole } from "../../domain/agent-role";
 import type { AgentThreads } from "../draft-brief";
 import { BusyLine } from "./busy-line";

@@ -5,8 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
 import type { MessageContent } from "../../lib/agent-client/types";
-import type { PreparedMessage } from "../../chat/chat-view/types";
-import { useImageHandler } from "../../chat/use-image-handler";
+import type { PreparedMessage } from "../../chat";
+import { useImageHandler } from "../../chat";
 import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { bindImageTaskToDraft } from "../../domain/images/image-tasks";
 import { createTagLogger } from "../../lib/tag-logger";

@@ -8,7 +8,7 @@ import { useShallow } from "zustand/react/shallow";
 import { confirmDialog, toast } from "../../lib/dialogs";
 import { HAS_DATA_KEY, writeStored } from "../../lib/stored-value";
 import { getCollectLogsUrl } from "../../lib/xiaohongshu-api";
-import type { TopicItem } from "../../notes/topics/topic-item";
+import type { TopicItem } from "../../notes";
 import { Button } from "../../ui/button";
 import { calloutClasses } from "../../ui/callout";
 import { cn } from "../../ui/cn";

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate, useParams, useSearchParams } from "react-router";
 
-import { AddBenchmarkToDraftDialog } from "../../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
+import { AddBenchmarkToDraftDialog } from "../../../notes";
 import { Button } from "../../../ui/button";
 import { Spinner } from "../../../ui/spinner";
 import { byHotScore, contentOverview, isEnriched, likeTrend, newestFirst, recentActivity, topTags, worksMatrix } from "./blogger-figures";

@@ -1,0 +1,1 @@
+export type { PreviewAnswer, PreviewRequest } from "./protocol";

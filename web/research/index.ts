@@ -1,0 +1,7 @@
+export { useBloggerResearchStore } from "./bloggers/blogger-research-store";
+export { syncCompetitorsToProfile } from "./bloggers/sync-competitors";
+export { ANALYZE_TIMEOUT_MS } from "./keywords/keyword-demand-api";
+export { mergeSection } from "./keywords/profile-sync";
+export { writeSearchSeeds } from "./keywords/search-seeds";
+export { selectParentKeywords, useResearchCycleStore } from "./layout/research-cycle-store";
+export type { ParentKeyword } from "./layout/research-cycle-store";

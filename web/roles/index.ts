@@ -1,0 +1,9 @@
+export { AgentPickerDialog } from "./agent-picker-dialog";
+export { AgentRoleSwitch } from "./agent-role-switch";
+export type { RoleListMode } from "./agent-role-switch";
+export { agentsStore } from "./agents-store";
+export { RoleIcon, isImageIcon } from "./role-icon";
+export { RoleManagementPanel } from "./role-management-panel";
+export type { RoleAction } from "./role-management-panel";
+export { useOpenRoleManagement } from "./role-management-route";
+export { iconTileClasses } from "./role-tile";

@@ -1,0 +1,1 @@
+export { useVoiceInput } from "./use-voice-input";

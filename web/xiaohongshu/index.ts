@@ -1,0 +1,1 @@
+export { useXiaohongshuMcp } from "./use-xiaohongshu-mcp";
