@@ -15,7 +15,7 @@ import { eventually, useFakeAgentServer } from "./testing/fake-agent";
 const server = useFakeAgentServer();
 
 const here = dirname(fileURLToPath(import.meta.url));
-const fakeFolder = join(here, "..", "..", "tests", "fakes", "agent-server");
+const fakeFolder = join(here, "..", "..", "..", "tests", "fakes", "agent-server");
 
 function record(client: RemoteClient): AgentEvent[] {
   const seen: AgentEvent[] = [];
@@ -185,7 +185,7 @@ describe("the stand-in as the desktop tests start it", () => {
         cwd: folder,
         env: {
           ...process.env,
-          TOLVANE_FAKE_NODE_MODULES: join(here, "..", "node_modules"),
+          TOLVANE_FAKE_NODE_MODULES: join(here, "..", "..", "node_modules"),
           VEYRA_AUTH_TOKEN: "tok",
           VEYRA_DATA_DIR: "/data",
           VEYRA_SKILLS_DIR: "/skills",
