@@ -1,4 +1,4 @@
-#include "utils/ports.hpp"
+#include "process/ports.hpp"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -1,4 +1,4 @@
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "utils/sidecar_paths.hpp"
+#include "sidecar/sidecar_paths.hpp"
 
 #include <sys/stat.h>
 
 #include <string>
 #include <system_error>
 
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 #include "utils/path_exists.hpp"
 
 namespace tol_vane_desktop_lib::utils {

@@ -1,4 +1,4 @@
-#include "utils/agent_files.hpp"
+#include "system/agent_files.hpp"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // Loopback ports: probing one, reading lsof's process ids, and freeing a port from its listeners
 // without touching the app itself or the clients connected to it.
-#include "utils/ports.hpp"
+#include "process/ports.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 // Which node runs the sidecars: a development build's choice among nvm's versions, the system's
 // node and the packaged one, and the packaged one for every other build.
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,5 @@
 // The report of where the sidecars are expected, as the page's diagnose_sidecar_paths answers it.
-#include "utils/sidecar_paths.hpp"
+#include "sidecar/sidecar_paths.hpp"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include "app/commands.hpp"
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
+#include "sidecar/node_path.hpp"
 #include "temp_dir.hpp"
-#include "utils/node_path.hpp"
 
 namespace tol_vane_desktop_lib::utils {
 namespace {
