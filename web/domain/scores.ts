@@ -80,8 +80,7 @@ export interface ScoredNote {
 
 export const noteCes = (note: ScoredNote) => cesScore(note.likes, note.collects, note.comments, note.shares);
 
-const SORT_FIELDS = ["ces", "likes", "collects", "comments", "shares", "fan_rate", "comment_density", "collect_density", "published_at"] as const;
-export type SortField = (typeof SORT_FIELDS)[number];
+export type SortField = "ces" | "likes" | "collects" | "comments" | "shares" | "fan_rate" | "comment_density" | "collect_density" | "published_at";
 export type SortOrder = "asc" | "desc";
 
 export interface NoteSort {

@@ -65,15 +65,19 @@ export function ImageGallery({ isOpen, onClose, className, onSendToAI, veyra, hi
   // Opening another task takes over its parameters and its service, and so does opening any task
   // after a creation of the user's own; a task finishing in the background opens nothing.
   const currentTask = gen.currentTask;
+  const shownTask = useRef(currentTask);
+  shownTask.current = currentTask;
   const takenOver = useRef<string | null>(null);
   useEffect(() => {
+    const currentTask = shownTask.current;
     if (!currentTask || currentTask.id !== gen.openedTaskId || takenOver.current === currentTask.id) return;
     takenOver.current = currentTask.id;
     syncParamsFromTask(currentTask);
     const service = currentTask.params.service;
     if (isImageService(service)) setSelectedService(service);
-    // Only an open counts: polls hand out new objects for the same task.
-  }, [gen.openSerial, gen.openedTaskId, currentTask?.id]);
+    // Only an open counts: polls hand out new objects for the same task, so the task is read
+    // through a ref.
+  }, [gen.openSerial, gen.openedTaskId, currentTask?.id, syncParamsFromTask, setSelectedService]);
 
   useEffect(() => {
     if (session.error) showToast(session.error, "error");

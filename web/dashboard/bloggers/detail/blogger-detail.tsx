@@ -38,6 +38,7 @@ export function BloggerDetail() {
   const autoAnalyzed = useRef<string | null>(null);
 
   const { blogger, notes, ces, snapshots, feedSnapshots, keywords, profile, meta, status } = data;
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- a new "now" with each data loaded, so that ages count from when it came
   const now = useMemo(() => Date.now(), [data]);
   const enriched = useMemo(() => notes.filter(isEnriched), [notes]);
   const overview = useMemo(() => contentOverview(notes, blogger?.fans ?? 0), [notes, blogger]);
