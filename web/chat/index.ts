@@ -1,3 +1,4 @@
+// What other features take from chat/: they import it from here, never from its files.
 export { Chat } from "./chat-view/chat";
 export { ToolbarId } from "./chat-view/chat-toolbar";
 export type { ToolbarState } from "./chat-view/chat-toolbar";

@@ -1,3 +1,4 @@
+// What other features take from messages/: they import it from here, never from its files.
 export { AssistantEntry } from "./assistant-entry";
 export { ChatHeader } from "./chat-header";
 export { copyText } from "./copy-text";

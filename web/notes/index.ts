@@ -1,3 +1,4 @@
+// What other features take from notes/: they import it from here, never from its files.
 export { AddBenchmarkToDraftDialog } from "./benchmark-sinking/add-benchmark-to-draft-dialog";
 export type { BenchmarkItem, SinkOutcome } from "./benchmark-sinking/sink-benchmarks";
 export { startDraftAnalysis } from "./benchmark-sinking/start-draft-analysis";

@@ -1,3 +1,4 @@
+// What other features take from research/: they import it from here, never from its files.
 export { useBloggerResearchStore } from "./bloggers/blogger-research-store";
 export { syncCompetitorsToProfile } from "./bloggers/sync-competitors";
 export { ANALYZE_TIMEOUT_MS } from "./keywords/keyword-demand-api";

@@ -1,3 +1,4 @@
+// What other features take from roles/: they import it from here, never from its files.
 export { AgentPickerDialog } from "./agent-picker-dialog";
 export { AgentRoleSwitch } from "./agent-role-switch";
 export type { RoleListMode } from "./agent-role-switch";
