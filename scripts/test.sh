@@ -64,6 +64,18 @@ elif ((vitest_status != 0)); then
 fi
 end_layer "Vitest"
 
+# The page's layers (web/.dependency-cruiser.cjs) and its lint (web/eslint.config.js): one count each.
+begin_layer
+for check in "depcruise --config .dependency-cruiser.cjs ." "eslint ."; do
+  # shellcheck disable=SC2086 # the check's words are its arguments
+  if (cd web && npx $check) 2>&1 | tee -a "$reports/lint.log"; [[ ${PIPESTATUS[0]} -eq 0 ]]; then
+    add_counts 1 0
+  else
+    add_counts 0 1
+  fi
+done
+end_layer "lint"
+
 # The built page in headless Chromium, with a stand-in for the bridge. The page is built first, on
 # its own, so that no browser file's time limit pays for the build; the files copy that build.
 begin_layer

@@ -11,7 +11,7 @@ import { startupBudget } from "./build/startup-budget.ts";
 // get a chunk of their own that keeps its hash across page releases.
 const reactPackages = /[\\/]node_modules[\\/](react|react-dom|react-router|scheduler)[\\/]/;
 // The agent client library and its reconnecting socket make one chunk that the main bundle loads.
-const agentClientFolder = fileURLToPath(new URL("./agent-client/", import.meta.url));
+const agentClientFolder = fileURLToPath(new URL("./lib/agent-client/", import.meta.url));
 const reconnectingSocket = /[\\/]node_modules[\\/]reconnecting-websocket[\\/]/;
 
 function chunkOf(id: string): string | undefined {

@@ -4,10 +4,10 @@
 // reader of these frames must do, the frame text and then its payload text, timed in the same run
 // on the same texts. The client's log is silenced: at its default level every dispatched event
 // also prints a console line, which would be timed instead of the decoding.
-import { createFrameHandler, type FrameReceiver } from "../../web/agent-client/delivery-frame";
-import { configureLogging } from "../../web/agent-client/logger";
-import { RemoteClient } from "../../web/agent-client/remote-client";
-import type { SocketClient } from "../../web/agent-client/websocket-client";
+import { createFrameHandler, type FrameReceiver } from "../../web/lib/agent-client/delivery-frame";
+import { configureLogging } from "../../web/lib/agent-client/logger";
+import { RemoteClient } from "../../web/lib/agent-client/remote-client";
+import type { SocketClient } from "../../web/lib/agent-client/websocket-client";
 
 const FRAMES = 100_000;
 const ROUNDS = 5;

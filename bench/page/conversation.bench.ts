@@ -7,9 +7,9 @@
 // collector's share; runs of 1,000 start again from a fresh answer 100 times per figure.
 // Tool events have no target: each one copies the block list of the reply it changes, and the
 // figures show how that grows when a single reply holds 10,000 tool calls.
-import type { StoredMessage } from "../../web/agent-client/types";
-import { conversationReducer, type ConversationAction } from "../../web/agent/conversation/conversation-reducer";
-import { initialConversationState, type ConversationState } from "../../web/agent/conversation/types";
+import type { StoredMessage } from "../../web/lib/agent-client/types";
+import { conversationReducer, type ConversationAction } from "../../web/domain/agent/conversation/conversation-reducer";
+import { initialConversationState, type ConversationState } from "../../web/domain/agent/conversation/types";
 
 // The reducer logs every action at debug level; the benchmark measures the call, not the console.
 console.debug = () => {};

@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "logger/logger.hpp"
+#include "process/ports.hpp"
 #include "sidecar/exit_watch.hpp"
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 #include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
-#include "utils/ports.hpp"
 
 // Every awaited bool is named before it is tested: GCC 12 miscompiles a co_await used directly as
 // a condition (`if (co_await probe())` crashes at run time, at -O0 and -O2 alike).

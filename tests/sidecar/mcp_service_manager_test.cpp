@@ -14,8 +14,8 @@
 #include "child_process.hpp"
 #include "fake_app_handle.hpp"
 #include "hang_limit.hpp"
+#include "sidecar/node_path.hpp"
 #include "sidecar_sandbox.hpp"
-#include "utils/node_path.hpp"
 
 namespace tol_vane_desktop_lib::mcp_common {
 namespace {

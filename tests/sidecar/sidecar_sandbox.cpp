@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "logger/logger.hpp"
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 
 namespace tolvane_test {
 namespace fs = std::filesystem;

@@ -13,8 +13,8 @@
 #include "image_editor/mcp.hpp"
 #include "memory/mcp.hpp"
 #include "role/mcp.hpp"
+#include "sidecar/node_path.hpp"
 #include "sidecar_sandbox.hpp"
-#include "utils/node_path.hpp"
 #include "xiaohongshu/mcp.hpp"
 
 namespace tol_vane_desktop_lib {

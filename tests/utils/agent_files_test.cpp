@@ -1,6 +1,6 @@
 // download_image_to_local and save_file_to_local as the page calls them, against a stand-in image
 // host: what lands on disk, what is refused and what the console shows.
-#include "utils/agent_files.hpp"
+#include "system/agent_files.hpp"
 
 #include <gtest/gtest.h>
 

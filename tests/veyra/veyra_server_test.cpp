@@ -22,8 +22,8 @@
 #include "dispatch_harness.hpp"
 #include "fake_app_handle.hpp"
 #include "logger/logger.hpp"
+#include "sidecar/node_path.hpp"
 #include "temp_dir.hpp"
-#include "utils/node_path.hpp"
 #include "veyra/server/output.hpp"
 #include "veyra/server/timings.hpp"
 

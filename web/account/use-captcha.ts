@@ -29,6 +29,7 @@ export function useCaptcha(active: boolean): Captcha {
   useEffect(() => {
     if (active) refresh();
     return () => {
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a request counter, not a node: the cleanup moves on whatever count it holds then
       latest.current++;
     };
   }, [active, refresh]);

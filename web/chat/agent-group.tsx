@@ -2,11 +2,11 @@
 // and, expanded, its conversations.
 import { ChevronDown, ChevronRight, Loader2, Plus } from "lucide-react";
 
-import type { ImageRecord } from "../agent-client/types";
-import type { BackgroundAgents } from "../agent/background-agents";
-import { RoleIcon } from "../roles/role-icon";
-import { iconTileClasses } from "../roles/role-tile";
-import type { AgentRole } from "../roles/types";
+import type { ImageRecord } from "../lib/agent-client/types";
+import type { BackgroundAgents } from "../domain/agent/background-agents";
+import { RoleIcon } from "../roles";
+import { iconTileClasses } from "../roles";
+import type { AgentRole } from "../domain/agent-role";
 import { cn } from "../ui/cn";
 import { ConversationRow } from "./conversation-row";
 

@@ -1,9 +1,9 @@
 // The closed conversations at the foot of the list, folded away until asked for.
 import { ChevronDown, ChevronRight } from "lucide-react";
 
-import type { ImageRecord } from "../agent-client/types";
-import { RoleIcon } from "../roles/role-icon";
-import type { AgentRole } from "../roles/types";
+import type { ImageRecord } from "../lib/agent-client/types";
+import { RoleIcon } from "../roles";
+import type { AgentRole } from "../domain/agent-role";
 import { conversationDateLabel } from "./conversation-date";
 import { agentKeyOf } from "./conversation-groups";
 

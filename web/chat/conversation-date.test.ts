@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { ImageRecord } from "../agent-client/types";
+import type { ImageRecord } from "../lib/agent-client/types";
 import { conversationDateLabel, conversationTime } from "./conversation-date";
 
 // Local times, so that the cases hold in every time zone.

@@ -1,5 +1,5 @@
 // The date a conversation list shows beside a conversation's title.
-import type { ImageRecord } from "../agent-client/types";
+import type { ImageRecord } from "../lib/agent-client/types";
 
 // Read in this order when the id carries no time.
 const TIME_FIELDS = ["updatedAt", "updateTime", "createdAt", "createTime", "timestamp", "time"] as const;

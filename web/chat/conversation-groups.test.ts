@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 
-import type { ImageRecord } from "../agent-client/types";
+import type { ImageRecord } from "../lib/agent-client/types";
 import { testAgentRole } from "../roles/test-support/agent-role";
-import type { AgentRole } from "../roles/types";
+import type { AgentRole } from "../domain/agent-role";
 import { agentOfImage, followCurrentImage, groupByAgent, splitConversations, type ExpansionState } from "./conversation-groups";
 
 const agent = (id: string | number, name: string) => testAgentRole(id, name);

@@ -1,7 +1,7 @@
 // How the conversation list sorts the account's conversations: closed ones apart, the others
 // under the agent whose id starts their name ("<agent id>_<time>").
-import type { ImageRecord } from "../agent-client/types";
-import type { AgentRole } from "../roles/types";
+import type { ImageRecord } from "../lib/agent-client/types";
+import type { AgentRole } from "../domain/agent-role";
 
 export interface AgentGroup {
   agent: AgentRole;

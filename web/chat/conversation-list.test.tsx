@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageRecord } from "../agent-client/types";
-import type { BackgroundAgents } from "../agent/background-agents";
+import type { ImageRecord } from "../lib/agent-client/types";
+import type { BackgroundAgents } from "../domain/agent/background-agents";
 import { testAgentRole } from "../roles/test-support/agent-role";
 import { ConversationList, type ConversationListProps } from "./conversation-list";
 

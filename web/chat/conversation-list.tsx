@@ -4,11 +4,11 @@
 import { Sparkles } from "lucide-react";
 import { useState } from "react";
 
-import type { ImageRecord } from "../agent-client/types";
-import type { BackgroundAgents } from "../agent/background-agents";
-import { AgentRoleSwitch, type RoleListMode } from "../roles/agent-role-switch";
-import { RoleManagementPanel, type RoleAction } from "../roles/role-management-panel";
-import type { AgentRole, RoleId } from "../roles/types";
+import type { ImageRecord } from "../lib/agent-client/types";
+import type { BackgroundAgents } from "../domain/agent/background-agents";
+import { AgentRoleSwitch, type RoleListMode } from "../roles";
+import { RoleManagementPanel, type RoleAction } from "../roles";
+import type { AgentRole, RoleId } from "../domain/agent-role";
 import { AgentGroup } from "./agent-group";
 import { ClosedConversations } from "./closed-conversations";
 import { followCurrentImage, groupByAgent, splitConversations, type ExpansionState } from "./conversation-groups";

@@ -2,7 +2,7 @@
 // with it.
 import { Loader2, MoreHorizontal } from "lucide-react";
 
-import type { ImageRecord } from "../agent-client/types";
+import type { ImageRecord } from "../lib/agent-client/types";
 import { cn } from "../ui/cn";
 import { conversationDateLabel } from "./conversation-date";
 import { useOutsidePress } from "../ui/use-outside-press";

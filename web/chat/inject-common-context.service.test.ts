@@ -4,8 +4,8 @@
 import { createRequire } from "node:module";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startMemoryService, type MemoryService } from "../../tests/fakes/memory-service.mjs";
-import type { ImageConfig } from "../agent-client/types";
-import { useImageGenerationStore } from "../images/image-generation-store";
+import type { ImageConfig } from "../lib/agent-client/types";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import type { FakeService } from "../lib/xiaohongshu-api/test-support/fake-service";
 import { injectCommonContext, MEMORY_SECTION, noteContextSection, USER_ASSETS_EXPLAINER } from "./inject-common-context";

@@ -2,7 +2,7 @@
 // folders, how to use the shared memory and the note tools, and (for a note-bound session) what
 // was prefetched. The sections are written one after the other; each carries its own leading
 // line breaks.
-import type { ImageConfig } from "../agent-client/types";
+import type { ImageConfig } from "../lib/agent-client/types";
 import { getUserId } from "../lib/cloud/auth";
 import { errorText } from "../lib/error-text";
 import { invoke, isDesktopShell } from "../lib/shell";

@@ -3,7 +3,7 @@
 import { Check, ChevronDown, Loader2 } from "lucide-react";
 import { useEffect, useState } from "react";
 
-import { RoleIcon } from "../roles/role-icon";
+import { RoleIcon } from "../roles";
 import { Button } from "../ui/button";
 import { CloseButton } from "../ui/close-button";
 import { cn } from "../ui/cn";

@@ -2,7 +2,7 @@
 // chat is left with when a session was made, and that nothing is set up when none was.
 import { describe, expect, it, vi } from "vitest";
 
-import type { ImageConfig } from "../agent-client/types";
+import type { ImageConfig } from "../lib/agent-client/types";
 import { mapTrendingItem } from "../lib/xiaohongshu-api";
 import { useFakeService } from "../lib/xiaohongshu-api/test-support/fake-service";
 import { testAgentRole } from "../roles/test-support/agent-role";

@@ -1,12 +1,12 @@
 // Handing one collected note to an agent: a new session for the chosen agent ("与{name}协作中"),
 // the note with its pictures waiting as the chat's note reference, that session made current and
 // the chat opened. The library's "一键拆解" and the dashboards' "发送给智能体" both go this way.
-import type { ImageConfig, ImageRecord } from "../agent-client/types";
+import type { ImageConfig, ImageRecord } from "../lib/agent-client/types";
 import { errorText } from "../lib/error-text";
 import type { TrendingItem } from "../lib/xiaohongshu-api";
-import { fetchNoteImages } from "../notes/benchmarks/note-images";
-import type { AgentRole } from "../roles/types";
-import type { PendingNoteRef } from "../shell/main-context";
+import { fetchNoteImages } from "../domain/note-images";
+import type { AgentRole } from "../domain/agent-role";
+import type { PendingNoteRef } from "../domain/main-context";
 import { injectCommonContext } from "./inject-common-context";
 
 function hasSome(value: unknown): boolean {

@@ -2,8 +2,8 @@
 // reading it with tools: the operating profile, benchmarks, the draft with its memos and
 // references, and local copies of the draft's pictures. Every load fails soft: it is left out
 // and named in `failed`, and the agent is told to read it itself.
-import { useImageGenerationStore } from "../images/image-generation-store";
-import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images/local-image";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
+import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images";
 import { errorText } from "../lib/error-text";
 import { type BenchmarkBlogger, type BenchmarkNote, type GlobalMemory, memoryApi } from "../lib/memory-api";
 import { isRemoteAddress } from "../lib/image-utils";

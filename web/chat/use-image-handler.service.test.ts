@@ -4,7 +4,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useImageGenerationStore } from "../images/image-generation-store";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
 import { handleImages, useImageHandler, type ImageHandlerHooks, type ImageProgress } from "./use-image-handler";

@@ -2,12 +2,12 @@
 // from the work directory and tools can reach in the cloud.
 import { useCallback, useRef, useState } from "react";
 
-import { useImageGenerationStore } from "../images/image-generation-store";
-import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images/local-image";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
+import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../images";
 import { uploadFile } from "../lib/cloud/api";
 import { invoke } from "../lib/shell";
 import { randomBase36 } from "./input-pane/random-base36";
-import type { ImageListItem } from "./message-markers";
+import type { ImageListItem } from "../domain/message-markers";
 import { prepareImageFile } from "./prepare-image-file";
 
 export type ImageStage = "validating" | "saving" | "downloading" | "done";

@@ -2,7 +2,7 @@
 import { useOutletContext } from "react-router";
 
 import type { TrendingItem } from "../lib/xiaohongshu-api";
-import type { AgentRole, RoleId } from "../roles/types";
+import type { AgentRole, RoleId } from "../domain/agent-role";
 
 export interface DashboardOutletContext {
   agents: AgentRole[];

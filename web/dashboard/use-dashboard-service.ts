@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { useMounted } from "../lib/use-mounted";
 import { fetchStats, type LibraryStats } from "../lib/xiaohongshu-api";
-import { useXiaohongshuMcp } from "../xiaohongshu/use-xiaohongshu-mcp";
+import { useXiaohongshuMcp } from "../xiaohongshu";
 
 const NO_STATS: LibraryStats = { trending_count: 0, my_notes_count: 0 };
 

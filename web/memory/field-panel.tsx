@@ -1,6 +1,6 @@
 // The right panel for one profile or preference field: the Markdown preview or the text area, the
 // mode toggle, the status line and "立即保存"; the account snapshot adds its own tools above it.
-import { MarkdownText } from "../messages/markdown-text";
+import { MarkdownText } from "../messages";
 import { Button } from "../ui/button";
 import { cn } from "../ui/cn";
 import { AccountSnapshotTools } from "./account-snapshot-tools";

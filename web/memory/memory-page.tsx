@@ -2,7 +2,7 @@
 // role's dated memories. The page of "/profile", and inside the chat page for one role.
 import { useMemo } from "react";
 
-import { agentsStore } from "../roles/agents-store";
+import { agentsStore } from "../roles";
 import { cn } from "../ui/cn";
 import { FieldPanel } from "./field-panel";
 import { PROFILE_FIELDS, type MemorySelection } from "./memory-fields";

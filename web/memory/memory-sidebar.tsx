@@ -3,7 +3,7 @@
 import { ArrowLeft } from "lucide-react";
 import type { ReactNode } from "react";
 
-import { RoleIcon } from "../roles/role-icon";
+import { RoleIcon } from "../roles";
 import { cn } from "../ui/cn";
 import { PREFERENCE_FIELDS, PROFILE_FIELDS, selectionId, type MemorySelection } from "./memory-fields";
 

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { errorText } from "../lib/error-text";
 import { memoryApi } from "../lib/memory-api";
-import { RoleIcon } from "../roles/role-icon";
+import { RoleIcon } from "../roles";
 import { Button } from "../ui/button";
 import { Spinner } from "../ui/spinner";
 import { PRIMARY_BUTTON } from "./memory-look";

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import type { AssistantEntry as AssistantEntryRecord, AssistantEntryStatus, ContentBlock } from "../agent/conversation/types";
+import type { AssistantEntry as AssistantEntryRecord, AssistantEntryStatus, ContentBlock } from "../domain/agent/conversation/types";
 import { RoleIcon } from "../roles/role-icon";
 import { AssistantEntry, type AssistantEntryProps } from "./assistant-entry";
 

@@ -3,8 +3,8 @@
 import { Copy, FilePlus2, RefreshCw, Square, ThumbsDown, ThumbsUp } from "lucide-react";
 import { memo, type ReactNode } from "react";
 
-import type { AssistantEntry as AssistantEntryRecord } from "../agent/conversation/types";
-import { isImageIcon, RoleIcon } from "../roles/role-icon";
+import type { AssistantEntry as AssistantEntryRecord } from "../domain/agent/conversation/types";
+import { isImageIcon, RoleIcon } from "../roles";
 import { cn } from "../ui/cn";
 import { ImageBlockView } from "./image-block";
 import { MessageContent } from "./message-content";

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import type { AgentStatus } from "../agent/conversation/types";
+import type { AgentStatus } from "../domain/agent/conversation/types";
 import { ChatHeader } from "./chat-header";
 
 afterEach(cleanup);

@@ -2,7 +2,7 @@
 import { ArrowLeft } from "lucide-react";
 import { memo, type ReactNode } from "react";
 
-import type { AgentStatus } from "../agent/conversation/types";
+import type { AgentStatus } from "../domain/agent/conversation/types";
 import { cn } from "../ui/cn";
 
 // Only the statuses an event actually sets; "awaiting_tool_result" is never reached, and the

@@ -2,7 +2,7 @@
 import { AlertCircle } from "lucide-react";
 import { memo } from "react";
 
-import type { ErrorEntry as ErrorEntryRecord } from "../agent/conversation/types";
+import type { ErrorEntry as ErrorEntryRecord } from "../domain/agent/conversation/types";
 
 export interface ErrorEntryProps {
   entry: ErrorEntryRecord;

@@ -1,6 +1,6 @@
 import { Download, Pencil } from "lucide-react";
 
-import type { ImageBlock } from "../agent/conversation/types";
+import type { ImageBlock } from "../domain/agent/conversation/types";
 import { Button } from "../ui/button";
 import { imageAddress } from "./image-address";
 import { ImageView } from "./image-view";

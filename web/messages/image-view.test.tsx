@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { ImageBlockView, imageBlockFileName } from "./image-block";
 import { ImageView } from "./image-view";
-import { useImageGenerationStore } from "../images/image-generation-store";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 
 afterEach(() => {
   cleanup();

@@ -1,4 +1,4 @@
-import type { ContentPart, MessageContent as Content } from "../agent-client/types";
+import type { ContentPart, MessageContent as Content } from "../lib/agent-client/types";
 import { FileCard } from "./file-card";
 import { ImageView } from "./image-view";
 import { MarkdownText } from "./markdown-text";

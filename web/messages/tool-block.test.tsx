@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ToolBlock, ToolBlockStatus } from "../agent/conversation/types";
-import { useImageGenerationStore } from "../images/image-generation-store";
+import type { ToolBlock, ToolBlockStatus } from "../domain/agent/conversation/types";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { ToolBlockView } from "./tool-block";
 
 const block = (overrides: Partial<ToolBlock> = {}): ToolBlock => ({

@@ -2,8 +2,8 @@
 import { ChevronDown, ChevronUp, Sparkles, Wrench } from "lucide-react";
 import { memo, useEffect, useRef, useState } from "react";
 
-import type { ToolBlock, ToolBlockStatus } from "../agent/conversation/types";
-import { useImageGenerationStore } from "../images/image-generation-store";
+import type { ToolBlock, ToolBlockStatus } from "../domain/agent/conversation/types";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { cn } from "../ui/cn";
 import { isImageLike } from "./image-like";
 import { toolLabel } from "./tool-display-names";

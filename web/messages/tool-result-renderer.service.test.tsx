@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 
-import { useImageGenerationStore } from "../images/image-generation-store";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
 import { ToolResultRenderer } from "./tool-result-renderer";
 

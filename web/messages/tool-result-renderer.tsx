@@ -1,8 +1,8 @@
 // A tool result that is more than text: a post about to go out, generated pictures, or products.
 import { memo, useCallback, useMemo, useState } from "react";
 
-import { createImageTask } from "../images/image-tasks";
-import { useImageGenerationStore } from "../images/image-generation-store";
+import { createImageTask } from "../domain/images/image-tasks";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { ImageGallery, type ImageGalleryProps } from "./image-gallery";
 import { ProductCards } from "./product-cards";
 import { SocialPostPreview } from "./social-post-preview";

@@ -2,7 +2,7 @@
 import { cva } from "class-variance-authority";
 import { Check, Loader2, X, type LucideIcon } from "lucide-react";
 
-import type { ToolBlockStatus } from "../agent/conversation/types";
+import type { ToolBlockStatus } from "../domain/agent/conversation/types";
 import { cn } from "../ui/cn";
 
 export const toolStatusStyles: Readonly<Record<ToolBlockStatus, { badge: string; icon: LucideIcon; spins: boolean }>> = {

@@ -1,8 +1,8 @@
 // What a user entry shows, read from the message as it was sent: the machine-readable context in
 // its text becomes cards and chips, and the bubble keeps only what the user wrote.
-import type { ContentPart, MessageContent } from "../agent-client/types";
-import { parseActionMarker, parseFilesMarker, stripHiddenMarkers } from "../chat/message-markers";
-import { parseNoteToken } from "../chat/note-token";
+import type { ContentPart, MessageContent } from "../lib/agent-client/types";
+import { parseActionMarker, parseFilesMarker, stripHiddenMarkers } from "../domain/message-markers";
+import { parseNoteToken } from "../domain/note-token";
 import { parseHotNoteRequest, type HotNoteRequest } from "./hot-note-request";
 
 export type ImagePart = Extract<ContentPart, { type: "image" }>;

@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 
-import type { MessageContent } from "../agent-client/types";
-import type { UserEntryStatus } from "../agent/conversation/types";
+import type { MessageContent } from "../lib/agent-client/types";
+import type { UserEntryStatus } from "../domain/agent/conversation/types";
 import { UserEntry } from "./user-entry";
 
 const show = (content: MessageContent, status: UserEntryStatus = "success") =>

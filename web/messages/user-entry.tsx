@@ -2,7 +2,7 @@
 import { CircleAlert, CircleCheck, FileText, Flame, Loader2, OctagonX, Paperclip, Sparkles, type LucideIcon } from "lucide-react";
 import { memo, useMemo, type ReactNode } from "react";
 
-import type { UserEntry as UserEntryRecord, UserEntryStatus } from "../agent/conversation/types";
+import type { UserEntry as UserEntryRecord, UserEntryStatus } from "../domain/agent/conversation/types";
 import { cn } from "../ui/cn";
 import { FileCard } from "./file-card";
 import { formatCount, type HotNoteRequest } from "./hot-note-request";

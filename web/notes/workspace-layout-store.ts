@@ -3,7 +3,7 @@
 // the immersive chat, and two signals. Only the layout survives a reload.
 import { create } from "zustand";
 
-import type { MessageContent } from "../agent-client/types";
+import type { MessageContent } from "../lib/agent-client/types";
 import { readStored, writeStored } from "../lib/stored-value";
 import type { DraftBrief } from "./draft-brief";
 

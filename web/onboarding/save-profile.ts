@@ -2,7 +2,7 @@
 // first search seeds for keyword research.
 import { memoryApi } from "../lib/memory-api";
 import { timeLimit } from "../lib/time-limit";
-import { writeSearchSeeds } from "../research/keywords/search-seeds";
+import { writeSearchSeeds } from "../research";
 import type { ProfileExtraction } from "./extract-profile";
 import { buildSubject } from "./onboarding-rules";
 

@@ -7,7 +7,7 @@ import { cn } from "../ui/cn";
 import { ModalFrame, ModalFrameTitle } from "../ui/modal-frame";
 import { RoleIcon } from "./role-icon";
 import { iconTileClasses } from "./role-tile";
-import type { AgentRole, RoleId } from "./types";
+import type { AgentRole, RoleId } from "../domain/agent-role";
 
 export interface AgentPickerDialogProps {
   isOpen: boolean;

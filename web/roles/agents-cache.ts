@@ -1,6 +1,6 @@
 // The last official role list fetched from the cloud, so that the page can show roles at once
 // after a restart and does not ask the cloud again within five minutes.
-import type { AgentRole } from "./types";
+import type { AgentRole } from "../domain/agent-role";
 
 const AGENTS_CACHE_KEY = "tolvane_agents_cache";
 export const AGENTS_CACHE_FRESH_MS = 300_000;

@@ -5,7 +5,7 @@ import { installScriptedBridge, type HttpScript, type ScriptedBridge } from "../
 import { agentsStore } from "./agents-store";
 import { mcpConfigCache } from "./mcp-servers";
 import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
-import type { AgentRole, CustomRole } from "./types";
+import type { AgentRole, CustomRole } from "../domain/agent-role";
 
 const TOKEN = "store-token";
 const CACHE_KEY = "tolvane_agents_cache";

@@ -8,7 +8,7 @@ import { cachedAgents, isAgentsCacheFresh, readAgentsCache, writeAgentsCache } f
 import { buildAgentsMap, customRoleToAgentRole, fetchAgentRolesWithRetry, loadMcpConfigCache } from "./catalogue";
 import { getCustomRoles } from "./role-commands";
 import { getRoleBlacklist, withoutHidden } from "./role-blacklist";
-import type { AgentRole, CustomRole, RoleId } from "./types";
+import type { AgentRole, CustomRole, RoleId } from "../domain/agent-role";
 
 export interface AgentsState {
   officialAgents: AgentRole[];

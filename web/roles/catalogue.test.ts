@@ -10,7 +10,7 @@ import {
 } from "./catalogue";
 import { buildMcpServers, mcpConfigCache } from "./mcp-servers";
 import { useSignedInCloud } from "../lib/testing/signed-in-cloud";
-import type { AgentRole, CloudMcpEntry, CustomRole } from "./types";
+import type { AgentRole, CloudMcpEntry, CustomRole } from "../domain/agent-role";
 
 const TOKEN = "catalogue-token";
 const SIDECAR_HEADERS = { Accept: "application/json, text/event-stream", "Content-Type": "application/json" };

@@ -2,7 +2,7 @@
 import { cloudRequest, describeError, type CloudAnswer } from "../lib/cloud/request";
 import { sleep } from "../lib/sleep";
 import { buildMcpServers, customMcpServer, mcpConfigCache } from "./mcp-servers";
-import type { AgentRole, AvailableTools, CustomRole, LlmConfig, McpServers, OfficialRoleRecord, RoleTheme } from "./types";
+import type { AgentRole, AvailableTools, CustomRole, LlmConfig, McpServers, OfficialRoleRecord, RoleTheme } from "../domain/agent-role";
 
 export const DEFAULT_ROLE_THEME: Readonly<Required<RoleTheme>> = {
   bg: "bg-slate-50",

@@ -1,7 +1,7 @@
 // How a role's tools become the MCP server entries handed to the agent server. Sidecar tools are
 // reached over HTTP on their fixed local ports; the agent server calls them itself.
 import { isPlainObject } from "../lib/plain-object";
-import type { CloudMcpEntry, HttpMcpServerConfig, McpServerConfig, McpServers, RawMcpConfig } from "./types";
+import type { CloudMcpEntry, HttpMcpServerConfig, McpServerConfig, McpServers, RawMcpConfig } from "../domain/agent-role";
 
 export const SIDECAR_MCP_PORTS: Readonly<Record<string, number>> = {
   "xiaohongshu-mcp": 18060,

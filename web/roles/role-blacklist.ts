@@ -1,6 +1,6 @@
 // The roles the user has hidden from the agent lists. Ids are kept and compared as texts, so a
 // cloud id 42 and the text "42" are the same entry.
-import type { RoleId } from "./types";
+import type { RoleId } from "../domain/agent-role";
 
 const BLACKLIST_KEY = "tolvane_role_blacklist";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installScriptedBridge, type ScriptedBridge } from "../lib/testing/scripted-bridge";
 import { createCustomRole, deleteCustomRole, getCustomRoles, readRoleIcon, saveRoleIcon, updateCustomRole } from "./role-commands";
-import type { CustomRole } from "./types";
+import type { CustomRole } from "../domain/agent-role";
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 

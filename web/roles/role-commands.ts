@@ -2,7 +2,7 @@
 // the rejection, unchanged.
 import { v4 as uuidv4 } from "uuid";
 import { invoke } from "../lib/shell";
-import type { CustomRole, NewCustomRole } from "./types";
+import type { CustomRole, NewCustomRole } from "../domain/agent-role";
 
 export function getCustomRoles(): Promise<CustomRole[]> {
   return invoke<CustomRole[]>("get_custom_roles");

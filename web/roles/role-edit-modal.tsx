@@ -20,7 +20,7 @@ import {
   type InternalToolsSelection,
   type RoleForm,
 } from "./role-tool-rules";
-import type { CustomRole, NewCustomRole } from "./types";
+import type { CustomRole, NewCustomRole } from "../domain/agent-role";
 import { useAvailableTools } from "./use-available-tools";
 
 export interface RoleEditModalProps {

@@ -13,7 +13,7 @@ import { createCustomRole, deleteCustomRole, getCustomRoles } from "./role-comma
 import { RoleEditModal } from "./role-edit-modal";
 import { RoleIcon } from "./role-icon";
 import { iconTileClasses } from "./role-tile";
-import type { AgentRole, CustomRole, NewCustomRole, RoleTheme } from "./types";
+import type { AgentRole, CustomRole, NewCustomRole, RoleTheme } from "../domain/agent-role";
 
 // What the panel asks its host to do with a role: open its memory, or edit it.
 export interface RoleAction {

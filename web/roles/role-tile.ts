@@ -1,6 +1,6 @@
 // The coloured square behind a role's icon in the role lists. A role without a theme falls back
 // to the list's own neutral box.
-import type { RoleTheme } from "./types";
+import type { RoleTheme } from "../domain/agent-role";
 
 type ThemeLike = Pick<RoleTheme, "icon_bg" | "text"> | null | undefined;
 

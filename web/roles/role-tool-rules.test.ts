@@ -14,7 +14,7 @@ import {
   REQUIRED_TOOLS,
   type InternalToolsSelection,
 } from "./role-tool-rules";
-import type { CustomRole, McpTool } from "./types";
+import type { CustomRole, McpTool } from "../domain/agent-role";
 
 // Built-ins in answer order: Read, WebSearch, AskUserQuestion, Task, Bash, Write. Sidecars:
 // xiaohongshu-mcp (search_notes, get_note_detail, get_blogger_profile), memory-mcp (none),

@@ -1,7 +1,7 @@
 // The role editor's rules for tools, apart from any view: how a stored role opens in the form, how
 // a tool change moves the MCP servers, and how the ticked tools become the `disallowed_tools` the
 // agent side obeys (the agent side knows no allow list, only what it must not use).
-import type { BuiltinTool, CustomRole, McpTool, NewCustomRole, RoleTheme } from "./types";
+import type { BuiltinTool, CustomRole, McpTool, NewCustomRole, RoleTheme } from "../domain/agent-role";
 
 export const REQUIRED_TOOLS: readonly string[] = ["Read", "Task"];
 // Never offered and always disallowed: a role's agent runs without anyone to answer it.

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 import { describeError } from "../lib/cloud/request";
 import { getAvailableTools } from "./catalogue";
 import { offeredTools } from "./role-tool-rules";
-import type { BuiltinTool, McpTool } from "./types";
+import type { BuiltinTool, McpTool } from "../domain/agent-role";
 
 export interface LoadedTools {
   builtinTools: BuiltinTool[];

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
 
-import { useCountdown } from "../account/use-countdown";
+import { useCountdown } from "../account";
 import { sendUpdateEmailCode, updateEmail } from "../lib/cloud/api";
 import { Button } from "../ui/button";
 import { FormMessage } from "../ui/form-message";

@@ -1,6 +1,6 @@
 // The checks the settings forms make before asking the cloud, and what a failed answer says.
-import { answerMsg, errorMessage } from "../account/failure-text";
-import { EMAIL_FORM } from "../account/register-rules";
+import { answerMsg, errorMessage } from "../account";
+import { EMAIL_FORM } from "../account";
 
 export interface PasswordChange {
   current: string;

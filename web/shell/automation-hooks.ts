@@ -1,4 +1,4 @@
-import type { ConversationEntry, AgentStatus } from "../agent/conversation/types";
+import type { ConversationEntry, AgentStatus } from "../domain/agent/conversation/types";
 import { useUserStore } from "../lib/stores/user-store";
 
 export interface AutomationAgentState {

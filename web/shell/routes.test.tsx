@@ -2,18 +2,18 @@ import { act, cleanup, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, Outlet, useLocation, useNavigate } from "react-router";
 
-import { useImageGenerationStore } from "../images/image-generation-store";
+import { useImageGenerationStore } from "../domain/images/image-generation-store";
 import { memoryApi } from "../lib/memory-api";
 import { useWorkspaceLayoutStore } from "../notes/workspace-layout-store";
 import { useOpenRoleManagement } from "../roles/role-management-route";
 import { useUserStore } from "../lib/stores/user-store";
-import type { MainContextValue } from "./main-context";
+import type { MainContextValue } from "../domain/main-context";
 import { AppRoutes } from "./routes";
 
 vi.mock("../lib/memory-api", () => ({ memoryApi: { getGlobalMemory: vi.fn() } }));
 // The signed-in frame starts the agent side before it shows a page; here it only frames them.
 vi.mock("./main-layout-route", async () => {
-  const { MainContextProvider } = await import("./main-context");
+  const { MainContextProvider } = await import("../domain/main-context");
   const nothing = () => {};
   const value = {
     agents: [],
@@ -44,7 +44,7 @@ vi.mock("../notes/drafts-panel/drafts-panel", () => ({ DraftsPanel: () => <p dat
 vi.mock("../workspace/workspace-panel", () => ({ WorkspacePanel: () => <p data-testid="workspace-panel" /> }));
 vi.mock("../ops/pending-drafts/pending-drafts-page", () => ({ PendingDraftsPage: () => <p data-testid="pending-drafts-page" /> }));
 vi.mock("../dashboard/today/today-workbench", () => ({ TodayWorkbench: () => <p data-testid="today-workbench" /> }));
-vi.mock("../dashboard/dashboard-layout", () => ({ DashboardLayout: () => <Outlet /> }));
+vi.mock("../pages/dashboard/dashboard-layout", () => ({ DashboardLayout: () => <Outlet /> }));
 vi.mock("../dashboard/notes/my-notes-tab", () => ({ MyNotesTab: () => <p data-testid="my-notes-tab" /> }));
 vi.mock("../dashboard/bloggers/library/blogger-list-tab", () => ({ BloggerListTab: () => <p data-testid="blogger-list-tab" /> }));
 vi.mock("../dashboard/bloggers/detail/blogger-detail", () => ({ BloggerDetail: () => <p data-testid="blogger-detail" /> }));
@@ -66,7 +66,7 @@ beforeEach(() => useImageGenerationStore.setState({ loadFromBackend: async () =>
 // The pages load on first visit; their modules are transformed here once, ahead of the cases,
 // which would otherwise spend their time limit on it in a busy run.
 beforeAll(async () => {
-  await Promise.all([import("../chat/chat-page/chat-page"), import("../memory/memory-page"), import("../notes/dock/create-layout")]);
+  await Promise.all([import("../pages/chat/chat-page"), import("../memory/memory-page"), import("../pages/create/create-layout")]);
 }, 60_000);
 const getInfoAction = vi.fn(async () => ({ code: 200 }));
 

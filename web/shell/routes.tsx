@@ -36,23 +36,23 @@ function lazyPage(load: () => Promise<ComponentType>) {
   );
 }
 
-const createLayout = lazyPage(async () => (await import("../notes/dock/create-layout")).CreateLayout);
-const chatPage = lazyPage(async () => (await import("../chat/chat-page/chat-page")).ChatPage);
+const createLayout = lazyPage(async () => (await import("../pages/create/create-layout")).CreateLayout);
+const chatPage = lazyPage(async () => (await import("../pages/chat/chat-page")).ChatPage);
 const memoryPage = lazyPage(async () => (await import("../memory/memory-page")).MemoryPage);
-const draftsTabPage = lazyPage(async () => (await import("../notes/dock/drafts-tab-page")).DraftsTabPage);
+const draftsTabPage = lazyPage(async () => (await import("../pages/create/drafts-tab-page")).DraftsTabPage);
 const pendingDraftsPage = lazyPage(async () => (await import("../ops/pending-drafts/pending-drafts-page")).PendingDraftsPage);
 const todayWorkbenchPage = lazyPage(async () => (await import("../dashboard/today/today-workbench")).TodayWorkbench);
 const bloggerDiscoveryPage = lazyPage(async () => (await import("../research/bloggers/blogger-discovery")).BloggerDiscovery);
 const onboardingPage = lazyPage(async () => (await import("../onboarding/onboarding-profile")).OnboardingProfile);
-const researchLayout = lazyPage(async () => (await import("../research/layout/research-layout")).ResearchLayout);
+const researchLayout = lazyPage(async () => (await import("../pages/research/research-layout")).ResearchLayout);
 const keywordSuggestPage = lazyPage(async () => (await import("../research/keywords/keyword-suggest-tab")).KeywordSuggestTab);
-const dashboardLayout = lazyPage(async () => (await import("../dashboard/dashboard-layout")).DashboardLayout);
+const dashboardLayout = lazyPage(async () => (await import("../pages/dashboard/dashboard-layout")).DashboardLayout);
 const myNotesPage = lazyPage(async () => (await import("../dashboard/notes/my-notes-tab")).MyNotesTab);
 const trackReportPage = lazyPage(async () => (await import("../research/report/track-report-page")).TrackReportRoute);
 const bloggerListPage = lazyPage(async () => (await import("../dashboard/bloggers/library/blogger-list-tab")).BloggerListTab);
 const bloggerDetailPage = lazyPage(async () => (await import("../dashboard/bloggers/detail/blogger-detail")).BloggerDetail);
 const bloggerMatrixPage = lazyPage(async () => (await import("../dashboard/bloggers/matrix/blogger-matrix")).BloggerMatrix);
-const opsLayout = lazyPage(async () => (await import("../ops/ops-layout")).OpsLayout);
+const opsLayout = lazyPage(async () => (await import("../pages/ops/ops-layout")).OpsLayout);
 const libraryPage = lazyPage(async () => (await import("../ops/library/library-page")).LibraryPage);
 const settingsPage = lazyPage(async () => (await import("../settings/settings-page")).Settings);
 

@@ -1,7 +1,7 @@
 // The page's side of the document preview worker: requests numbered from 1 per worker, answers
 // matched by id. A worker that reports an error or takes too long is ended and every request
 // waiting on it fails with the reason; the next request starts a fresh worker.
-import type { PreviewAnswer, PreviewRequest } from "../preview-worker/protocol";
+import type { PreviewAnswer, PreviewRequest } from "../preview-worker";
 
 export const PREVIEW_TIMEOUT_MS = 30_000;
 

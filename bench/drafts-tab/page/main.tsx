@@ -18,10 +18,10 @@ import { createRoot } from "react-dom/client";
 import { MemoryRouter, Route, Routes } from "../../../web/node_modules/react-router/dist/development/index.mjs";
 
 import { type Draft, listDrafts } from "../../../web/lib/xiaohongshu-api";
-import { CreateLayout } from "../../../web/notes/dock/create-layout";
+import { CreateLayout } from "../../../web/pages/create/create-layout";
 import { statusBadge, titleOrUntitled, updatedText } from "../../../web/notes/drafts-tab/card-text";
 import { DraftsTab } from "../../../web/notes/drafts-tab/drafts-tab";
-import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { MainContextProvider, type MainContextValue } from "../../../web/domain/main-context";
 import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";

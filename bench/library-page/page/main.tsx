@@ -16,7 +16,7 @@ import { MemoryRouter, Route, Routes } from "../../../web/node_modules/react-rou
 import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-api";
 import { LibraryPage } from "../../../web/ops/library/library-page";
 import { cn } from "../../../web/ui/cn";
-import { MainContextProvider, type MainContextValue } from "../../../web/shell/main-context";
+import { MainContextProvider, type MainContextValue } from "../../../web/domain/main-context";
 import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";

@@ -17,10 +17,10 @@ import { useLayoutEffect } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 
-import type { MessageContent, RemoteClient } from "../../../web/agent-client/types";
-import { convertHistory } from "../../../web/agent/conversation/convert-history";
-import { createScriptedClient } from "../../../web/agent/conversation/testing/scripted-client";
-import { useAgent } from "../../../web/agent/conversation/use-agent";
+import type { MessageContent, RemoteClient } from "../../../web/lib/agent-client/types";
+import { convertHistory } from "../../../web/domain/agent/conversation/convert-history";
+import { createScriptedClient } from "../../../web/domain/agent/conversation/testing/scripted-client";
+import { useAgent } from "../../../web/domain/agent/conversation/use-agent";
 import { ConversationView } from "../../../tests/browser/fixtures/message-list/conversation-view";
 import { historyOf, streamPieces, textsOf } from "./texts";
 import "./styles.css";

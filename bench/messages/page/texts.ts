@@ -2,7 +2,7 @@
 // the kinds the agent writes (headings, lists, tables, code, quotes, thinking sections, now and
 // then a tool call), and one long answer cut into deltas of a few characters, as a model streams
 // them. Everything comes from a seeded generator, so every run draws the same texts.
-import type { StoredMessage } from "../../../web/agent-client/types";
+import type { StoredMessage } from "../../../web/lib/agent-client/types";
 import { generator } from "../../support/seeded";
 
 type Random = ReturnType<typeof generator>;

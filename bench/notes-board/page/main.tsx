@@ -21,7 +21,7 @@ import { LibraryCharts } from "../../../web/dashboard/notes/library-charts";
 import { MyNotesTab } from "../../../web/dashboard/notes/my-notes-tab";
 import { profileRows, topNoteRows, type TableNote } from "../../../web/dashboard/notes/note-rows";
 import { radarNotes } from "../../../web/dashboard/notes/hot-radar";
-import { collectDensity, commentDensity, fanRate, formatCount, formatPercent, noteCes, publishDate, sortNotes, type NoteSort } from "../../../web/dashboard/scores";
+import { collectDensity, commentDensity, fanRate, formatCount, formatPercent, noteCes, publishDate, sortNotes, type NoteSort } from "../../../web/domain/scores";
 import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
 import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";

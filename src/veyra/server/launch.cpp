@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "logger/logger.hpp"
-#include "utils/node_path.hpp"
+#include "sidecar/node_path.hpp"
 #include "utils/path_exists.hpp"
 #include "utils/paths.hpp"
 

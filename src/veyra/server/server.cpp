@@ -11,8 +11,8 @@
 
 #include "logger/logger.hpp"
 #include "process/child.hpp"
+#include "process/ports.hpp"
 #include "sidecar/async_mutex.hpp"
-#include "utils/ports.hpp"
 #include "veyra/server/launch.hpp"
 #include "veyra/server/log_file.hpp"
 #include "veyra/server/output.hpp"

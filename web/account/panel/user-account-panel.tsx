@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 
 import { useUserStore } from "../../lib/stores/user-store";
 import { Button } from "../../ui/button";
-import { useXiaohongshuMcp } from "../../xiaohongshu/use-xiaohongshu-mcp";
+import { useXiaohongshuMcp } from "../../xiaohongshu";
 import { Avatar } from "./avatar";
 import { MyAccountsDialog } from "./my-accounts-dialog";
 import { MyBloggersSection, type ServiceControls } from "./my-bloggers-section";

@@ -3,11 +3,11 @@
 // streamed (the last assistant entry) is made again with the growing text.
 import { useMemo, type ReactNode } from "react";
 
-import type { ConversationEntry } from "../../agent/conversation/types";
-import { AssistantEntry } from "../../messages/assistant-entry";
-import { ErrorEntry } from "../../messages/error-entry";
-import { MessagePane, type MessagePaneEmptyState } from "../../messages/message-pane";
-import { UserEntry } from "../../messages/user-entry";
+import type { ConversationEntry } from "../../domain/agent/conversation/types";
+import { AssistantEntry } from "../../messages";
+import { ErrorEntry } from "../../messages";
+import { MessagePane, type MessagePaneEmptyState } from "../../messages";
+import { UserEntry } from "../../messages";
 
 export interface ChatMessagesProps {
   conversations: ConversationEntry[];

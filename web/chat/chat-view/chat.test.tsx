@@ -2,10 +2,10 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { toast } from "../../lib/dialogs";
-import { createScriptedClient, type ScriptedClient } from "../../agent/conversation/testing/scripted-client";
-import type { MessageContent } from "../../agent-client/types";
+import { createScriptedClient, type ScriptedClient } from "../../domain/agent/conversation/testing/scripted-client";
+import type { MessageContent } from "../../lib/agent-client/types";
 import type { InputPaneProps } from "../input-pane/types";
-import { buildImageMessage } from "../message-markers";
+import { buildImageMessage } from "../../domain/message-markers";
 import { Chat } from "./chat";
 import type { ChatProps } from "./types";
 

@@ -2,12 +2,12 @@
 // the composer. Each send is turned into messages by the `MessageComposer`.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-import type { MessageContent } from "../../agent-client/types";
-import { isBusy } from "../../agent/conversation/types";
-import { useAgent } from "../../agent/conversation/use-agent";
+import type { MessageContent } from "../../lib/agent-client/types";
+import { isBusy } from "../../domain/agent/conversation/types";
+import { useAgent } from "../../domain/agent/conversation/use-agent";
 import { sleep } from "../../lib/sleep";
 import { invoke } from "../../lib/shell";
-import { ChatHeader } from "../../messages/chat-header";
+import { ChatHeader } from "../../messages";
 import { cn } from "../../ui/cn";
 import { InputPane } from "../input-pane/input-pane";
 import type { ImageAttachmentNotice, MentionAgent } from "../input-pane/types";

@@ -2,7 +2,7 @@
 // prompts to start with.
 import { useMemo } from "react";
 
-import { isImageIcon, RoleIcon } from "../../roles/role-icon";
+import { isImageIcon, RoleIcon } from "../../roles";
 import { cn } from "../../ui/cn";
 import { parseGreeting } from "./parse-greeting";
 

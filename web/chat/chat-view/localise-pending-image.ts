@@ -1,7 +1,7 @@
 // An AI picture handed to the chat gets a local copy in the work directory, so the agent can read
 // it from disk, and becomes an item of the message's image list.
-import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../../images/local-image";
-import type { ImageListItem } from "../message-markers";
+import { buildLocalImagePath, downloadImageOnce, getWorkdirPath } from "../../images";
+import type { ImageListItem } from "../../domain/message-markers";
 import type { PendingImage } from "./types";
 
 export async function localisePendingImage(image: PendingImage, index: number): Promise<ImageListItem> {

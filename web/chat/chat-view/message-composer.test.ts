@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-import type { ContentPart, MessageContent } from "../../agent-client/types";
-import { buildImageMessage, readImageListUrls, type ImageListItem } from "../message-markers";
+import type { ContentPart, MessageContent } from "../../lib/agent-client/types";
+import { buildImageMessage, readImageListUrls, type ImageListItem } from "../../domain/message-markers";
 import { buildHotNotePrompt } from "./hot-note-prompt";
 import { MessageComposer, type ComposeContext, type ComposerDeps, type PickedMedia } from "./message-composer";
 import type { HotNoteReference } from "./types";

@@ -2,11 +2,11 @@
 // the composer decides the road: workspace files, a message that already lists its pictures, hot
 // note references, an AI picture, picked media, pictures uploaded in the composer, or plain text.
 // A step that fails is logged and left out, so that what the user typed always goes.
-import type { ContentPart, MessageContent } from "../../agent-client/types";
+import type { ContentPart, MessageContent } from "../../lib/agent-client/types";
 import { createTagLogger } from "../../lib/tag-logger";
 import type { ImageAttachmentNotice } from "../input-pane/types";
 import type { MediaPickMeta } from "../media-picker/media-picker";
-import { buildImageMessage, readImageListUrls, removeUserAssets, type ImageListItem } from "../message-markers";
+import { buildImageMessage, readImageListUrls, removeUserAssets, type ImageListItem } from "../../domain/message-markers";
 import { buildHotNotePrompt } from "./hot-note-prompt";
 import { buildMultiNotePrompt } from "./multi-note-prompt";
 import { expandNoteToken, type NoteLookups } from "./note-expansion";

@@ -3,7 +3,7 @@
 // fetched the message goes as it was typed.
 import type { Envelope } from "../../lib/xiaohongshu-api";
 import { createTagLogger } from "../../lib/tag-logger";
-import { parseNoteToken } from "../note-token";
+import { parseNoteToken } from "../../domain/note-token";
 
 const log = createTagLogger("Chat");
 

@@ -1,7 +1,7 @@
 // A hot note's pictures ready for the image pipeline. The library hands them over as addresses or
 // as base-64 text (a data URL or bare); the latter become JPEG files named after the note.
 import { createTagLogger } from "../../lib/tag-logger";
-import type { ImageListItem } from "../message-markers";
+import type { ImageListItem } from "../../domain/message-markers";
 import type { ImageHandlerResult } from "../use-image-handler";
 import type { HotNoteReference } from "./types";
 

@@ -1,9 +1,9 @@
 // What the chat page hands the view of one conversation.
 import type { ReactNode } from "react";
 
-import type { MessageContent, RemoteClient } from "../../agent-client/types";
-import type { AgentStatus, ConversationEntry } from "../../agent/conversation/types";
-import type { MessagePaneEmptyState } from "../../messages/message-pane";
+import type { MessageContent, RemoteClient } from "../../lib/agent-client/types";
+import type { AgentStatus, ConversationEntry } from "../../domain/agent/conversation/types";
+import type { MessagePaneEmptyState } from "../../messages";
 import type { MentionAgent, ToolbarItem } from "../input-pane/types";
 import type { ToolbarState } from "./chat-toolbar";
 import type { ChatVoiceOptions } from "./use-chat-voice";

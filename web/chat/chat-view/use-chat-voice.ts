@@ -4,7 +4,7 @@ import { useCallback } from "react";
 
 import { toast } from "../../lib/dialogs";
 import { createTagLogger } from "../../lib/tag-logger";
-import { useVoiceInput } from "../../voice/use-voice-input";
+import { useVoiceInput } from "../../voice";
 
 const log = createTagLogger("Voice");
 

@@ -2,7 +2,7 @@
 // key themselves). A tool being planned is not interrupted: the call would be left half made.
 import { useEffect } from "react";
 
-import type { AgentStatus } from "../../agent/conversation/types";
+import type { AgentStatus } from "../../domain/agent/conversation/types";
 
 const INTERRUPTIBLE: ReadonlySet<AgentStatus> = new Set(["thinking", "responding", "awaiting_tool_result"]);
 

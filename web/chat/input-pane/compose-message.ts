@@ -1,8 +1,8 @@
 // How what the user composed becomes the message handed to the owner: which road a send takes,
 // and the part lists of the roads that need work first (pasted pictures, attachments).
-import type { ContentPart, MessageContent } from "../../agent-client/types";
+import type { ContentPart, MessageContent } from "../../lib/agent-client/types";
 import type { ImageHandlerResult } from "../use-image-handler";
-import { writeNoteToken } from "../note-token";
+import { writeNoteToken } from "../../domain/note-token";
 import type { Attachment } from "./attachment-batch";
 import { stripMentions } from "./mentions";
 import { extractPastedPictures, type PastedPicture } from "./pasted-pictures";

@@ -13,11 +13,11 @@ import {
   type KeyboardEvent,
 } from "react";
 
-import type { MessageContent } from "../../agent-client/types";
+import type { MessageContent } from "../../lib/agent-client/types";
 import { errorText } from "../../lib/error-text";
 import { toast } from "../../lib/dialogs";
 import { cn } from "../../ui/cn";
-import { parseNoteToken } from "../note-token";
+import { parseNoteToken } from "../../domain/note-token";
 import { useImageHandler } from "../use-image-handler";
 import { DEFAULT_ATTACHMENT_RULES, type Attachment, type AttachmentRules } from "./attachment-batch";
 import { AttachmentChips } from "./attachment-chips";

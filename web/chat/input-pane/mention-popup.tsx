@@ -3,7 +3,7 @@
 import { useLayoutEffect, useState, type RefObject } from "react";
 import { createPortal } from "react-dom";
 
-import { RoleIcon } from "../../roles/role-icon";
+import { RoleIcon } from "../../roles";
 import { cn } from "../../ui/cn";
 import { useOutsidePress } from "../../ui/use-outside-press";
 import type { MentionAgent } from "./types";

@@ -2,7 +2,7 @@
 import type { ReactNode } from "react";
 import type { LucideIcon } from "lucide-react";
 
-import type { MessageContent } from "../../agent-client/types";
+import type { MessageContent } from "../../lib/agent-client/types";
 
 export type ToolbarItemVariant = "default" | "primary" | "danger";
 export type ToolbarItemSize = "xs" | "sm" | "md";

@@ -3,8 +3,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import type { ImageTask } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { MediaPicker, type MediaPickerProps } from "./media-picker";
 

@@ -5,7 +5,7 @@ import * as Dialog from "@radix-ui/react-dialog";
 import { Search, Upload } from "lucide-react";
 import { useMemo, useRef, useState, type DragEvent } from "react";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { CloseButton } from "../../ui/close-button";
 import { cn } from "../../ui/cn";
 import { ModalFrame, ModalFrameTitle } from "../../ui/modal-frame";

@@ -2,7 +2,7 @@
 // asset library's file filter and labels.
 import { describe, expect, it } from "vitest";
 
-import type { ImageTask, ImageTaskImage } from "../../images/image-tasks";
+import type { ImageTask, ImageTaskImage } from "../../domain/images/image-tasks";
 import { dateChipText, isImageKey, keyLabel } from "./cloud-assets";
 import { ageText, buildRecentImages, filterByPrompt, promptSnippet } from "./recent-images";
 

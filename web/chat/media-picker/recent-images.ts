@@ -1,5 +1,5 @@
 // The "recent" tab's pictures: every picture the image tasks produced, newest first.
-import type { ImageTask } from "../../images/image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 
 const SNIPPET_LENGTH = 50;
 const MINUTE_MS = 60_000;

@@ -4,9 +4,9 @@ import { useCallback, useEffect, useState } from "react";
 
 import { proxiedImageUrl } from "../../lib/image-utils";
 import { openUrl } from "../../lib/shell";
-import { notePageUrl } from "../../notes/note-page-url";
+import { notePageUrl } from "../../notes";
 import { Card } from "../../ui/card";
-import { formatBriefLikes, formatCount } from "../scores";
+import { formatBriefLikes, formatCount } from "../../domain/scores";
 import { BloggerHeading } from "../avatar";
 import { BRIEFS_CHANGED_EVENT, loadBloggerBriefs, type BloggerBrief } from "./blogger-briefs";
 

@@ -1,7 +1,7 @@
 // "关键词需求云": the parent keywords in bold with their child words sized and shaded by heat.
 import { useEffect, useState } from "react";
 
-import { selectParentKeywords, useResearchCycleStore } from "../../research/layout/research-cycle-store";
+import { selectParentKeywords, useResearchCycleStore } from "../../research";
 import { Card } from "../../ui/card";
 import {
   CATEGORIES,

@@ -1,6 +1,6 @@
 // The keyword demand cloud beside the notes board: parent keywords with their child words, read
 // from the research cycle when it holds any, else built from the suggestions the service collected.
-import type { ParentKeyword } from "../../research/layout/research-cycle-store";
+import type { ParentKeyword } from "../../research";
 import { getCollectedKeywords, getSuggestionsByRoot, type KeywordSuggestion } from "../../lib/xiaohongshu-api";
 
 export type SearchVolume = "high" | "medium" | "low";

@@ -4,10 +4,10 @@
 import { cloudRequest, type CloudAnswer } from "../../lib/cloud/request";
 import { fetchImageAsDataUrl } from "../../lib/image-utils";
 import { memoryApi } from "../../lib/memory-api";
-import { firstCharacters } from "../../notes/benchmarks/figures";
-import { ANALYZE_TIMEOUT_MS } from "../../research/keywords/keyword-demand-api";
+import { firstCharacters } from "../../notes";
+import { ANALYZE_TIMEOUT_MS } from "../../research";
 import { filledFieldCount, isFilled, OPERATING_PROFILE_FIELDS, type OperatingProfile, operatingProfileLines, operatingProfileOf } from "./operating-profile";
-import { readStoredObject, readStoredTexts } from "./stored-json";
+import { readStoredObject, readStoredTexts } from "../../domain/stored-json";
 
 export {
   fetchBloggerProfile,

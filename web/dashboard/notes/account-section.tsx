@@ -8,7 +8,7 @@ import { Button } from "../../ui/button";
 import { Card } from "../../ui/card";
 import { cn } from "../../ui/cn";
 import { Avatar } from "../avatar";
-import { formatHeaderCount } from "../scores";
+import { formatHeaderCount } from "../../domain/scores";
 
 export function NoAccounts({ onAdd, onPick }: { onAdd: () => void; onPick: () => void }) {
   return (

@@ -1,9 +1,9 @@
 // What a benchmark blogger's card on the notes board says: its figures from the looked-up
 // bloggers, how it compares with the user's account, and how old its profile and mark are.
 import type { BenchmarkBlogger } from "../../lib/memory-api";
-import { benchmarkSource, type BenchmarkSource } from "../../notes/benchmarks/benchmark-source";
+import { benchmarkSource, type BenchmarkSource } from "../../notes";
 import { benchmarkAge, daysSince, STALE_PROFILE_DAYS } from "../ages";
-import { formatCount, formatTimes } from "../scores";
+import { formatCount, formatTimes } from "../../domain/scores";
 import type { BloggerFacts } from "./use-my-notes-data";
 
 const SOURCE_LABELS: Readonly<Record<BenchmarkSource, string>> = {

@@ -3,7 +3,7 @@ import { Heart, ImageOff, MessageCircle, Play, Star } from "lucide-react";
 
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
 import { radarAge } from "../ages";
-import { cesScore, formatCount, isHot } from "../scores";
+import { cesScore, formatCount, isHot } from "../../domain/scores";
 import { Section } from "./board-parts";
 
 const RADAR_LIMIT = 12;

@@ -5,7 +5,7 @@ import { RefreshCw } from "lucide-react";
 import type { TrendingAnalytics } from "../../lib/xiaohongshu-api";
 import { Button } from "../../ui/button";
 import { Spinner } from "../../ui/spinner";
-import { formatCount, formatHotRate, hotCount } from "../scores";
+import { formatCount, formatHotRate, hotCount } from "../../domain/scores";
 import { Section, StatCard } from "./board-parts";
 import { LibraryCharts } from "./library-charts";
 import type { TableNote } from "./note-rows";

@@ -4,11 +4,11 @@
 import { useCallback, useMemo, useState } from "react";
 import { useNavigate } from "react-router";
 
-import { MyAccountsDialog } from "../../account/panel/my-accounts-dialog";
+import { MyAccountsDialog } from "../../account";
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
-import { NoteDetailModal } from "../../notes/benchmarks/note-detail-modal";
-import { AgentPickerDialog } from "../../roles/agent-picker-dialog";
-import { useOpenRoleManagement } from "../../roles/role-management-route";
+import { NoteDetailModal } from "../../notes";
+import { AgentPickerDialog } from "../../roles";
+import { useOpenRoleManagement } from "../../roles";
 import { Spinner } from "../../ui/spinner";
 import { useDashboardOutlet } from "../dashboard-outlet";
 import { AccountSection, NoAccounts } from "./account-section";

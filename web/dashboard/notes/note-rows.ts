@@ -2,7 +2,7 @@
 // the library analysis' top notes. Each row carries the note as the detail view and the chat take it.
 import { proxiedImageUrl } from "../../lib/image-utils";
 import { mapTrendingItem, type BloggerFeed, type BloggerProfileData, type EnrichedNote, type NoteRow, type TrendingItem } from "../../lib/xiaohongshu-api";
-import { publishedTime, type ScoredNote } from "../scores";
+import { publishedTime, type ScoredNote } from "../../domain/scores";
 
 export interface TableNote extends ScoredNote {
   item: TrendingItem;

@@ -18,7 +18,7 @@ import {
   sortNotes,
   type NoteSort,
   type SortField,
-} from "../scores";
+} from "../../domain/scores";
 import type { TableNote } from "./note-rows";
 
 export const LIBRARY_COLUMN_TITLES: Partial<Record<SortField, string>> = {

@@ -1,6 +1,6 @@
 // "我的账号笔记复盘": the own account's totals, its hot-note rate and its notes ranked by CES.
 import type { BloggerProfileData } from "../../lib/xiaohongshu-api";
-import { formatCount, formatHeaderCount, formatHotRate, hotCount } from "../scores";
+import { formatCount, formatHeaderCount, formatHotRate, hotCount } from "../../domain/scores";
 import { Section, StatCard } from "./board-parts";
 import type { TableNote } from "./note-rows";
 import { NoteTable } from "./note-table";

@@ -3,7 +3,7 @@
 // the radar's notes, the benchmark bloggers and the looked-up bloggers' figures.
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import { pickSelection } from "../../account/panel/panel-figures";
+import { pickSelection } from "../../account";
 import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { useMounted } from "../../lib/use-mounted";

@@ -4,7 +4,7 @@
 import { Check, Download, Send, Sparkles } from "lucide-react";
 import { useState } from "react";
 
-import { MarkdownText } from "../../messages/markdown-text";
+import { MarkdownText } from "../../messages";
 import { Button } from "../../ui/button";
 import { Spinner } from "../../ui/spinner";
 import type { ImageChatMessage } from "./use-image-chat-session";

@@ -3,8 +3,8 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { eventually, useFakeAgentServer } from "../../agent-client/testing/fake-agent";
-import type { RemoteClient } from "../../agent-client/types";
+import { eventually, useFakeAgentServer } from "../../lib/agent-client/testing/fake-agent";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { OPTIMIZER_SYSTEM_PROMPTS } from "./system-prompts";
 import { OPTIMIZER_CONTAINER, OPTIMIZER_SILENCE_MS, usePromptOptimizer, type OptimizedPrompt } from "./use-prompt-optimizer";
 

@@ -3,7 +3,7 @@
 // is over, however it ended. Only the events of its own session are heard.
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import type { AgentEvent, ContentPart, MessageContent, RemoteClient } from "../../agent-client/types";
+import type { AgentEvent, ContentPart, MessageContent, RemoteClient } from "../../lib/agent-client/types";
 import { errorText } from "../../lib/error-text";
 import { createTagLogger } from "../../lib/tag-logger";
 import { optimizerSystemPrompt } from "./system-prompts";

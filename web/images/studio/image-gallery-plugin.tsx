@@ -2,9 +2,9 @@
 // while its tab is shown.
 import { useCallback, useEffect, useRef } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { useUserStore } from "../../lib/stores/user-store";
-import type { PendingImageForAI } from "../../shell/main-context";
+import type { PendingImageForAI } from "../../domain/main-context";
 import { ImageGallery } from "./image-gallery";
 
 export interface ImageGalleryPluginProps {

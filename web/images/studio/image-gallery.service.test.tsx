@@ -4,11 +4,11 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { eventually, useFakeAgentServer } from "../../agent-client/testing/fake-agent";
-import type { RemoteClient } from "../../agent-client/types";
+import { eventually, useFakeAgentServer } from "../../lib/agent-client/testing/fake-agent";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { OPTIMIZER_SYSTEM_PROMPTS } from "../chat-session/system-prompts";
-import { useImageGenerationStore } from "../image-generation-store";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { useUserStore } from "../../lib/stores/user-store";
 import { ImageGallery } from "./image-gallery";
 import { ImageGalleryPlugin } from "./image-gallery-plugin";

@@ -3,7 +3,7 @@
 import { ArrowLeft, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
+import type { RemoteClient } from "../../lib/agent-client/types";
 import { getQuota } from "../../lib/cloud/api";
 import { errorText } from "../../lib/error-text";
 import type { UserId } from "../../lib/stores/user-store";
@@ -14,8 +14,8 @@ import { ImageChatSessionView } from "../chat-session/image-chat-session-view";
 import { hasNoToolQuotaLeft } from "../chat-session/tool-quota";
 import { useImageChatSession, type ImageChatService } from "../chat-session/use-image-chat-session";
 import { usePromptOptimizer } from "../chat-session/use-prompt-optimizer";
-import { useImageGenerationStore } from "../image-generation-store";
-import type { ImageTask } from "../image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { EditorView } from "./editor-view";
 import { CHAT_SERVICES, isImageService } from "./image-options";
 import { TaskList } from "./task-list";
@@ -65,15 +65,19 @@ export function ImageGallery({ isOpen, onClose, className, onSendToAI, veyra, hi
   // Opening another task takes over its parameters and its service, and so does opening any task
   // after a creation of the user's own; a task finishing in the background opens nothing.
   const currentTask = gen.currentTask;
+  const shownTask = useRef(currentTask);
+  shownTask.current = currentTask;
   const takenOver = useRef<string | null>(null);
   useEffect(() => {
+    const currentTask = shownTask.current;
     if (!currentTask || currentTask.id !== gen.openedTaskId || takenOver.current === currentTask.id) return;
     takenOver.current = currentTask.id;
     syncParamsFromTask(currentTask);
     const service = currentTask.params.service;
     if (isImageService(service)) setSelectedService(service);
-    // Only an open counts: polls hand out new objects for the same task.
-  }, [gen.openSerial, gen.openedTaskId, currentTask?.id]);
+    // Only an open counts: polls hand out new objects for the same task, so the task is read
+    // through a ref.
+  }, [gen.openSerial, gen.openedTaskId, currentTask?.id, syncParamsFromTask, setSelectedService]);
 
   useEffect(() => {
     if (session.error) showToast(session.error, "error");

@@ -2,7 +2,7 @@
 // shape made them: the studio's own keys, the keys sent to the backend, or a JSON text or object
 // one level down (tasks made by agents), so each key is looked for in all of these.
 import { isPlainObject } from "../../lib/plain-object";
-import type { ImageTask } from "../image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { DEFAULT_IMAGE_PARAMS, type ImageGenerationParams } from "./image-options";
 
 type Params = Record<string, unknown>;

@@ -1,7 +1,7 @@
 // The line under each task in the list: which service made it, a tag (template or model) and a
 // size, each read from the task's parameters whatever shape they came in.
 import { IMAGE_SERVICE_CONFIG } from "../chat-session/image-service-config";
-import type { ImageTask } from "../image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { isImageService, templateOf } from "./image-options";
 import { paramsFromTask } from "./params-from-task";
 

@@ -2,7 +2,7 @@
 // seedream model switch, the list groups, a download's file name, the thumbnail window and the zoom.
 import { describe, expect, it } from "vitest";
 
-import type { ImageTask } from "../image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { downloadFileName } from "./download-name";
 import { generateButtonText, generateHint } from "./generate-texts";
 import { DEFAULT_IMAGE_PARAMS, type ImageGenerationParams } from "./image-options";

@@ -1,6 +1,6 @@
 // The list's groups: tasks still running, and tasks that ended without anything to show, which
 // includes a "completed" task that came back without images (it would otherwise be in no group).
-import type { ImageTask } from "../image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 
 export interface TaskGroups {
   generating: ImageTask[];

@@ -5,8 +5,8 @@ import type { UIEvent } from "react";
 
 import { Button } from "../../ui/button";
 import { describeImageServiceError } from "../chat-session/describe-image-service-error";
-import { useImageGenerationStore } from "../image-generation-store";
-import type { ImageTask } from "../image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { serviceLine } from "./service-line";
 import { groupTasks } from "./task-groups";
 import type { GalleryImage, ImageGeneration } from "./use-image-generation";

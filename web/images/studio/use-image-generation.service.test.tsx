@@ -7,8 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { attachDialogHost, type Toast } from "../../lib/dialogs";
 import { recordSavedFiles, type SavedFile } from "../../lib/testing/saved-files";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
-import { useImageGenerationStore } from "../image-generation-store";
-import type { ImageTask } from "../image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { useImageGeneration } from "./use-image-generation";
 
 const initialStore = useImageGenerationStore.getState();

@@ -6,8 +6,8 @@ import { toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { routedFetch } from "../../lib/routed-fetch";
 import { saveBlob } from "../../lib/save-file";
-import { useImageGenerationStore } from "../image-generation-store";
-import { createImageTask, deleteImageTask, type ImageTask, type ImageTaskImage } from "../image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { createImageTask, deleteImageTask, type ImageTask, type ImageTaskImage } from "../../domain/images/image-tasks";
 import { downloadFileName } from "./download-name";
 import { DEFAULT_IMAGE_PARAMS, type ImageGenerationParams, type ImageService } from "./image-options";
 import { syncParamsFromTask } from "./params-from-task";
@@ -104,7 +104,7 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
     if (found >= 0 || !currentImage || shownKey === null) return;
     setSelection({ key: shownKey, index: shownIndex });
     if (selection.key === null && !seenGenerating.current.has(currentImage.taskId)) setOpenedTaskId(currentImage.taskId);
-  }, [found, shownKey]);
+  }, [found, shownKey, currentImage, shownIndex, selection.key, setOpenedTaskId]);
 
   const latest = useRef({ selectedService, editedParams, currentTask, isRegenerating });
   latest.current = { selectedService, editedParams, currentTask, isRegenerating };
@@ -183,7 +183,7 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
         notify.current(`删除失败: ${errorText(error)}`);
       }
     },
-    [allImages, currentImage, shownIndex],
+    [allImages, currentImage, shownIndex, setOpenedTaskId],
   );
 
   const goToPrevious = useCallback(() => selectIndex(Math.max(0, shownIndex - 1)), [selectIndex, shownIndex]);

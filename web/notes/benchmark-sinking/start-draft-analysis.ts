@@ -1,6 +1,6 @@
 // After benchmarks were sunk into a draft for analysis: the workbench opens that draft on the
 // canvas and the immersive chat gets the request, behind an ACTION marker that shows as a card.
-import { buildActionMarker } from "../../chat/message-markers";
+import { buildActionMarker } from "../../domain/message-markers";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import type { SinkOutcome } from "./sink-benchmarks";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { parseActionMarker, parseFilesMarker, stripHiddenMarkers } from "../../chat/message-markers";
+import { parseActionMarker, parseFilesMarker, stripHiddenMarkers } from "../../domain/message-markers";
 import { benchmarkAnalysisMessage, singleNoteAnalysisMessage } from "./analysis-messages";
 
 describe("asking the agent about the benchmarks", () => {

@@ -1,6 +1,6 @@
 // What the benchmarks tab hands the immersive chat: an action marker (the chat shows it as a card)
 // and the request to the agent.
-import { buildActionMarker, disarmMarkerSyntax } from "../../chat/message-markers";
+import { buildActionMarker, disarmMarkerSyntax } from "../../domain/message-markers";
 
 const LOCAL_CACHE_FIRST = "优先查本地已采集的笔记缓存 (毫秒级出结果, 别去实时拉小红书)";
 

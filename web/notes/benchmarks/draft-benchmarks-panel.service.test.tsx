@@ -3,7 +3,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { parseActionMarker } from "../../chat/message-markers";
+import { parseActionMarker } from "../../domain/message-markers";
 import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
 import { addNotebookReference } from "../../lib/xiaohongshu-api";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";

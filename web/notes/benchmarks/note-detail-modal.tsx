@@ -10,7 +10,7 @@ import { CloseButton } from "../../ui/close-button";
 import { cn } from "../../ui/cn";
 import { ModalFrame, ModalFrameTitle } from "../../ui/modal-frame";
 import { firstCharacters, formatCount, formatDuration, relativeAge, shareFigure } from "./figures";
-import { fetchNoteImages, shownImages } from "./note-images";
+import { fetchNoteImages, shownImages } from "../../domain/note-images";
 
 export interface NoteDetailModalProps {
   note: TrendingItem;

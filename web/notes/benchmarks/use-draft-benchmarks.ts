@@ -49,6 +49,7 @@ export function useDraftBenchmarks(draftId: string | null | undefined) {
     void reload();
     return () => {
       mounted.current = false;
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a load counter, not a node: the cleanup moves on whatever count it holds then
       generation.current++;
     };
   }, [draftId, reload]);

@@ -4,8 +4,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import type { ImageTask } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { type AnsweringDialogs, attachAnsweringDialogs } from "../../lib/testing/answering-dialogs";
 import { getDraftImageUrl, updateDraft } from "../../lib/xiaohongshu-api";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
@@ -18,7 +18,7 @@ import { createImageReferenceQueue } from "./image-references";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));
 vi.mock("../../lib/build-env", () => import("../../lib/xiaohongshu-api/test-support/service-build-env"));
-vi.mock("../../images/image-tasks", async (original) => ({ ...(await original<object>()), bindImageTaskToDraft: vi.fn(async () => undefined) }));
+vi.mock("../../domain/images/image-tasks", async (original) => ({ ...(await original<object>()), bindImageTaskToDraft: vi.fn(async () => undefined) }));
 
 // The shelf is another module's; here it only counts how often it is drawn.
 const shelf = vi.hoisted(() => ({ renders: 0, last: null as null | Record<string, unknown> }));

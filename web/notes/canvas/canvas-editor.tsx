@@ -4,8 +4,8 @@
 import { History, Send, Trash2 } from "lucide-react";
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import { MaskedImageEditor } from "../../images/masked-editor/masked-image-editor";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { MaskedImageEditor } from "../../images";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import type { EditorDraft } from "../editor-draft";

@@ -2,8 +2,8 @@
 // in the cloud and gets an "image-task" reference. The work runs one job at a time, so a
 // reconciliation after an append sees the append's reference and adds none of its own.
 import { addNotebookReference, listNotebookReferences, type NotebookReferenceBody } from "../../lib/xiaohongshu-api";
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import { bindImageTaskToDraft, type ImageTask } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { bindImageTaskToDraft, type ImageTask } from "../../domain/images/image-tasks";
 import { unwrapProxiedImageUrl } from "../draft-brief";
 
 const PROMPT_CHARS = 30;

@@ -4,7 +4,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { setNavigator } from "../../lib/navigation";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";

@@ -3,11 +3,11 @@
 import { RefreshCw } from "lucide-react";
 import { useCallback, useState } from "react";
 
-import { buildImageMessage } from "../../chat/message-markers";
-import { useImageHandler } from "../../chat/use-image-handler";
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import { createImageTask, type ImageTask } from "../../images/image-tasks";
-import { MaskedImageEditor } from "../../images/masked-editor/masked-image-editor";
+import { buildImageMessage } from "../../domain/message-markers";
+import { useImageHandler } from "../../chat";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { createImageTask, type ImageTask } from "../../domain/images/image-tasks";
+import { MaskedImageEditor } from "../../images";
 import { errorText } from "../../lib/error-text";
 import { readAsDataUrl } from "../../lib/read-as-data-url";
 import { routedFetch } from "../../lib/routed-fetch";
@@ -24,7 +24,7 @@ import {
   writeNotebookNote,
 } from "../../lib/xiaohongshu-api";
 import { navigateTo } from "../../lib/navigation";
-import type { ImageUse } from "../../messages/image-gallery";
+import type { ImageUse } from "../../messages";
 import { Button } from "../../ui/button";
 import { ToastContainer } from "../../ui/toast-container";
 import { useToast } from "../../ui/use-toast";

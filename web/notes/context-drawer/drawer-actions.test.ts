@@ -1,7 +1,7 @@
 // Every road of the drawer's image actions ends in its own toast; the outside calls are stubs.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageTask } from "../../images/image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { DEFAULT_DRAWER_IMAGE_FORM } from "./drawer-image-task";
 import { applyTaskImage, type DrawerNotify, importBenchmarkImage, regenerateTask, sendTaskToChat, startDrawerTask, type TaskDeps } from "./drawer-actions";
 

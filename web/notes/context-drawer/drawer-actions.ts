@@ -1,10 +1,10 @@
 // What the drawer's buttons do with image tasks and benchmark pictures, each ending in a toast.
 // The outside world comes in as `deps`, so every road (and every toast) can be followed in a test.
 import { errorText } from "../../lib/error-text";
-import type { ImageListItem } from "../../chat/message-markers";
-import type { ImageHandlerResult } from "../../chat/use-image-handler";
-import type { CreatedImageTask, CreateImageTaskInput, ImageTask } from "../../images/image-tasks";
-import type { ImageUse } from "../../messages/image-gallery";
+import type { ImageListItem } from "../../domain/message-markers";
+import type { ImageHandlerResult } from "../../chat";
+import type { CreatedImageTask, CreateImageTaskInput, ImageTask } from "../../domain/images/image-tasks";
+import type { ImageUse } from "../../messages";
 import { drawerTaskRequest, type DrawerImageForm } from "./drawer-image-task";
 import { taskService } from "./reference-view";
 

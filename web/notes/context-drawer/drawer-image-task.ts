@@ -1,6 +1,6 @@
 // The drawer's small image form and the task it starts for the open draft: only the two services
 // the studio offers, with the studio's templates, models and quality levels.
-import { IMAGE_TEMPLATES, STUDIO_CHAT_MODELS, GPT_IMAGE_QUALITIES, templateOf } from "../../images/studio/image-options";
+import { IMAGE_TEMPLATES, STUDIO_CHAT_MODELS, GPT_IMAGE_QUALITIES, templateOf } from "../../images";
 
 export type DrawerImageService = "gemini" | "gpt-image";
 

@@ -1,7 +1,7 @@
 // How the drawer reads memos, references and image tasks, and the task it starts from its form.
 import { describe, expect, it } from "vitest";
 
-import type { ImageTask } from "../../images/image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import type { NotebookNote, NotebookReference } from "../../lib/xiaohongshu-api";
 import { DRAWER_COPY_INSTRUCTION, DEFAULT_DRAWER_IMAGE_FORM, drawerTaskRequest } from "./drawer-image-task";
 import { groupMemos, nextMemoStatus, unescapeMemoBody } from "./memo-view";

@@ -3,7 +3,7 @@
 import { CheckCircle2, Circle, Plus, XCircle } from "lucide-react";
 
 import type { NotebookNote, NotebookNoteBody, NotebookNoteStatus } from "../../lib/xiaohongshu-api";
-import { MarkdownText } from "../../messages/markdown-text";
+import { MarkdownText } from "../../messages";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { memoStatusLabels, memoTypeLabels } from "../labels";

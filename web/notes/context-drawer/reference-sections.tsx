@@ -5,8 +5,8 @@ import { Download, Wand2 } from "lucide-react";
 import type { ReactNode } from "react";
 
 import type { EnrichedReferences, NotebookRefKind, NotebookReference } from "../../lib/xiaohongshu-api";
-import type { ImageTask } from "../../images/image-tasks";
-import { ImageGallery, type ImageUse } from "../../messages/image-gallery";
+import type { ImageTask } from "../../domain/images/image-tasks";
+import { ImageGallery, type ImageUse } from "../../messages";
 import { Button } from "../../ui/button";
 import { referenceKindLabels } from "../labels";
 import { ConfirmDeleteButton } from "./confirm-delete-button";

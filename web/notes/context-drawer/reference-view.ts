@@ -4,7 +4,7 @@
 import { compactCount } from "../../lib/compact-count";
 import { proxiedImageUrl } from "../../lib/image-utils";
 import type { EnrichedReferences, NotebookRefKind, NotebookReference } from "../../lib/xiaohongshu-api";
-import type { ImageTask } from "../../images/image-tasks";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { isBookkeepingRationale } from "../benchmarks/benchmark-entries";
 import { unwrapProxiedImageUrl } from "../draft-brief";
 

@@ -3,8 +3,8 @@
 // studio's polling (or another drawer's) goes on.
 import { useEffect, useMemo } from "react";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import type { ImageTask } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask } from "../../domain/images/image-tasks";
 import { isSavedDraftId } from "../benchmarks/use-draft-benchmarks";
 import { tasksOfDraft } from "./reference-view";
 

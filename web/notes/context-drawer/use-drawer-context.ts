@@ -76,6 +76,7 @@ export function useDrawerContext(draftId: string, onCountsChange?: (counts: Draw
     if (isSavedDraftId(draftId)) void reload();
     else reportCounts.current?.({ notes: 0, refs: 0 });
     return () => {
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a load counter, not a node: the cleanup moves on whatever count it holds then
       generation.current++;
     };
   }, [draftId, reload]);

@@ -4,8 +4,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import type { ImageTask, ImageTaskStatus } from "../../images/image-tasks";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { ImageTask, ImageTaskStatus } from "../../domain/images/image-tasks";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { DockHost } from "./dock-host";
 

@@ -2,9 +2,9 @@
 // image tasks, and the open requests that other parts of the page raise.
 import { useEffect, useMemo, useRef } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import type { PendingImageForAI } from "../../shell/main-context";
+import type { RemoteClient } from "../../lib/agent-client/types";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import type { PendingImageForAI } from "../../domain/main-context";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { buildDockPlugins } from "./dock-plugin";
 import { SidePanel } from "./side-panel";

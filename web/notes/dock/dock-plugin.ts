@@ -2,10 +2,10 @@
 import { FileText, FolderOpen, Images, Lightbulb, type LucideIcon } from "lucide-react";
 import { createElement, type ComponentType } from "react";
 
-import type { RemoteClient } from "../../agent-client/types";
-import { ImageGalleryPlugin } from "../../images/studio/image-gallery-plugin";
-import type { PendingImageForAI } from "../../shell/main-context";
-import { WorkspacePanel } from "../../workspace/workspace-panel";
+import type { RemoteClient } from "../../lib/agent-client/types";
+import { ImageGalleryPlugin } from "../../images";
+import type { PendingImageForAI } from "../../domain/main-context";
+import { WorkspacePanel } from "../../workspace";
 import { DraftsPanel } from "../drafts-panel/drafts-panel";
 import { SelectionCenterPanel } from "../selection-center/selection-center-panel";
 import type { DockTabId } from "../workspace-layout-store";

@@ -2,7 +2,7 @@
 // as the dock's own browser test mounts it (the app mounts the chat page there).
 import { useCallback } from "react";
 
-import { useMainContext, type PendingImageForAI } from "../../shell/main-context";
+import { useMainContext, type PendingImageForAI } from "../../domain/main-context";
 import { cn } from "../../ui/cn";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { DockHost } from "./dock-host";

@@ -4,14 +4,14 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { ImageConfig } from "../../agent-client/types";
+import type { ImageConfig } from "../../lib/agent-client/types";
 import { USER_ASSETS_EXPLAINER } from "../../chat/inject-common-context";
 import { attachDialogHost } from "../../lib/dialogs";
 import { makePng, useFakeService } from "../../lib/xiaohongshu-api/test-support/fake-service";
 import { testAgentRole } from "../../roles/test-support/agent-role";
 import { asksForRoleManagement } from "../../roles/role-management-route";
-import type { AgentRole } from "../../roles/types";
-import { MainContextProvider, type MainContextValue } from "../../shell/main-context";
+import type { AgentRole } from "../../domain/agent-role";
+import { MainContextProvider, type MainContextValue } from "../../domain/main-context";
 import { DraftsTab } from "./drafts-tab";
 
 vi.mock("../../lib/shell", () => import("../../lib/xiaohongshu-api/test-support/service-target"));

@@ -1,6 +1,6 @@
 // "AI润色发布": the agent session that polishes a draft and publishes it, and the message that
 // asks it to.
-import { agentSessionConfig, buildAgentSession } from "../../chat/note-hand-over";
+import { agentSessionConfig, buildAgentSession } from "../../chat";
 import type { DraftId } from "../../lib/xiaohongshu-api";
 
 /** The session's configuration before the common context completes its prompt. */

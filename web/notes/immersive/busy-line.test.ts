@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import type { AgentStatus } from "../../agent/conversation/types";
+import type { AgentStatus } from "../../domain/agent/conversation/types";
 import { busyLabel } from "./busy-line";
 
 describe("the busy line", () => {

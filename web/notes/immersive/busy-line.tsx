@@ -1,7 +1,7 @@
 // The line above the composer while the agent works: what it does, who, and the way to stop it.
 import { Loader2, Square } from "lucide-react";
 
-import { isBusy, type AgentStatus } from "../../agent/conversation/types";
+import { isBusy, type AgentStatus } from "../../domain/agent/conversation/types";
 
 export function busyLabel(status: AgentStatus): string {
   switch (status) {

@@ -2,9 +2,9 @@
 // the chat view's id, so a click toggles the recording there.
 import { ImagePlus, Loader2, Mic, Smile } from "lucide-react";
 
-import type { ToolbarItem } from "../../chat/input-pane/types";
-import { ToolbarId, type ToolbarState } from "../../chat/chat-view/chat-toolbar";
-import type { ChatVoiceOptions } from "../../chat/chat-view/use-chat-voice";
+import type { ToolbarItem } from "../../chat";
+import { ToolbarId, type ToolbarState } from "../../chat";
+import type { ChatVoiceOptions } from "../../chat";
 
 // Dictation starts from the toolbar only: Space belongs to the text.
 export const IMMERSIVE_VOICE: ChatVoiceOptions = { spaceTrigger: false, missingModelText: "语音模型未安装, 请先下载 SenseVoice 模型" };

@@ -1,9 +1,9 @@
 // The canvas layout's chat pane: one conversation bound to the open draft (or, on an empty
 // canvas, to the locked planner), with the draft's context in front of every message, the role
 // menu below, and the messages other parts of the workbench leave for it.
-import type { ImageRecord, MessageContent, RemoteClient } from "../../agent-client/types";
-import { Chat } from "../../chat/chat-view/chat";
-import type { AgentRole } from "../../roles/types";
+import type { ImageRecord, MessageContent, RemoteClient } from "../../lib/agent-client/types";
+import { Chat } from "../../chat";
+import type { AgentRole } from "../../domain/agent-role";
 import type { AgentThreads } from "../draft-brief";
 import { BusyLine } from "./busy-line";
 import { ImmersiveFrame } from "./immersive-frame";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 
-import type { MessageContent } from "../../agent-client/types";
-import { buildImageMessage, stripHiddenMarkers } from "../../chat/message-markers";
-import type { ImmersiveImage } from "../../images/image-generation-store";
+import type { MessageContent } from "../../lib/agent-client/types";
+import { buildImageMessage, stripHiddenMarkers } from "../../domain/message-markers";
+import type { ImmersiveImage } from "../../domain/images/image-generation-store";
 import { contextImages, messagePrefix, noteContextMarker, withPrefix, type PrefixInput } from "./message-prefix";
 
 const OPENING =

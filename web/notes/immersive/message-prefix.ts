@@ -1,9 +1,9 @@
 // The context the immersive pane puts in front of every message: the pictures of the draft and
 // of its benchmarks, the opening instruction of a new conversation, which draft the conversation
 // works on, and a note that the draft changed since the agent last looked.
-import type { ContentPart, MessageContent } from "../../agent-client/types";
-import { breakMarkerTerminator, buildImageMessage, type ImageListItem } from "../../chat/message-markers";
-import type { ImmersiveImage } from "../../images/image-generation-store";
+import type { ContentPart, MessageContent } from "../../lib/agent-client/types";
+import { breakMarkerTerminator, buildImageMessage, type ImageListItem } from "../../domain/message-markers";
+import type { ImmersiveImage } from "../../domain/images/image-generation-store";
 
 const marker = (key: string, payload: string) => `<!--${key}:${payload}-->\n\n`;
 

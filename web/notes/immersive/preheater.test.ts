@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 
-import { deferred } from "../../agent/conversation/testing/scripted-client";
+import { deferred } from "../../domain/agent/conversation/testing/scripted-client";
 import type { ImageHandlerResult } from "../../chat/use-image-handler";
-import type { ImmersiveImage } from "../../images/image-generation-store";
+import type { ImmersiveImage } from "../../domain/images/image-generation-store";
 import { Preheater } from "./preheater";
 
 function setup() {

@@ -1,8 +1,8 @@
 // Makes the draft's pictures and the benchmark covers ready for the agent ahead of the first
 // message: each address not yet in the immersive cache is prepared once. One run at a time; a
 // change asked for during a run is taken up as soon as the run ends.
-import type { ImageHandlerResult } from "../../chat/use-image-handler";
-import type { ImmersiveImage } from "../../images/image-generation-store";
+import type { ImageHandlerResult } from "../../chat";
+import type { ImmersiveImage } from "../../domain/images/image-generation-store";
 
 export interface PreheatDeps {
   prepare(addresses: string[]): Promise<ImageHandlerResult>;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 
-import type { ImageRecord } from "../../agent-client/types";
-import type { AgentRole } from "../../roles/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
+import type { AgentRole } from "../../domain/agent-role";
 import { inputPlaceholder, paneEmptyText } from "./pane-empty-text";
 import { menuHeader, offeredAgents, roleButtonText, threadAge, threadName, threadRows } from "./role-menu-rules";
 

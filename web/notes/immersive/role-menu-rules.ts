@@ -1,8 +1,8 @@
 // What the immersive pane's role menu offers and how it names things: the agents on offer, the
 // thread names and ages, and the labels of the role button.
-import type { ImageRecord } from "../../agent-client/types";
-import { recordTime } from "../../chat/conversation-date";
-import type { AgentRole, RoleId } from "../../roles/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
+import { recordTime } from "../../chat";
+import type { AgentRole, RoleId } from "../../domain/agent-role";
 import type { AgentThreads } from "../draft-brief";
 import { ageText, DAY } from "./age-text";
 

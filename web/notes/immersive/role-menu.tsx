@@ -4,12 +4,12 @@
 import { Check, ChevronDown, ChevronRight, Loader2, Pencil, Plus, Trash2, Users } from "lucide-react";
 import { useMemo, useRef, useState } from "react";
 
-import type { ImageRecord } from "../../agent-client/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
 import { confirmDialog, promptDialog } from "../../lib/dialogs";
 import { createTagLogger } from "../../lib/tag-logger";
-import { RoleIcon } from "../../roles/role-icon";
-import { iconTileClasses } from "../../roles/role-tile";
-import type { AgentRole } from "../../roles/types";
+import { RoleIcon } from "../../roles";
+import { iconTileClasses } from "../../roles";
+import type { AgentRole } from "../../domain/agent-role";
 import { cn } from "../../ui/cn";
 import { Popover, PopoverContent, PopoverTrigger } from "../../ui/popover";
 import type { AgentThreads } from "../draft-brief";

@@ -1,7 +1,7 @@
 // A created image task is bound to the open draft through the cloud backend stand-in.
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 
-import { bindImageTaskToDraft } from "../../images/image-tasks";
+import { bindImageTaskToDraft } from "../../domain/images/image-tasks";
 import { useSignedInCloud } from "../../lib/testing/signed-in-cloud";
 import { handleToolResult } from "./tool-results";
 

@@ -1,14 +1,19 @@
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useImageGenerationStore } from "../../images/image-generation-store";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { useDraftContext } from "./use-draft-context";
 
 const api = vi.hoisted(() => ({ listNotebookReferences: vi.fn(), handleImages: vi.fn(), bindImageTaskToDraft: vi.fn() }));
 vi.mock("../../lib/xiaohongshu-api", () => ({ listNotebookReferences: api.listNotebookReferences }));
 vi.mock("../../chat/use-image-handler", () => ({ useImageHandler: () => ({ handleImages: api.handleImages }) }));
-vi.mock("../../images/image-tasks", () => ({ bindImageTaskToDraft: api.bindImageTaskToDraft }));
+// The rest of the module stays real: the images feature's entry loads the masked editor, which
+// takes the task maker when it loads.
+vi.mock("../../domain/images/image-tasks", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("../../domain/images/image-tasks")>()),
+  bindImageTaskToDraft: api.bindImageTaskToDraft,
+}));
 
 const references = (...covers: string[]) => ({
   success: true,

@@ -4,11 +4,11 @@
 // the conversation.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 
-import type { MessageContent } from "../../agent-client/types";
-import type { PreparedMessage } from "../../chat/chat-view/types";
-import { useImageHandler } from "../../chat/use-image-handler";
-import { useImageGenerationStore } from "../../images/image-generation-store";
-import { bindImageTaskToDraft } from "../../images/image-tasks";
+import type { MessageContent } from "../../lib/agent-client/types";
+import type { PreparedMessage } from "../../chat";
+import { useImageHandler } from "../../chat";
+import { useImageGenerationStore } from "../../domain/images/image-generation-store";
+import { bindImageTaskToDraft } from "../../domain/images/image-tasks";
 import { createTagLogger } from "../../lib/tag-logger";
 import { useWorkspaceLayoutStore } from "../workspace-layout-store";
 import { loadBenchmarkCovers, sameList } from "./benchmark-covers";

@@ -1,8 +1,8 @@
 // What the library hands on: notes as benchmark items for a draft, and the request that asks the
 // workbench's AI to analyse what was sunk.
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
-import type { BenchmarkItem } from "../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
-import type { SinkOutcome } from "../../notes/benchmark-sinking/sink-benchmarks";
+import type { BenchmarkItem } from "../../notes";
+import type { SinkOutcome } from "../../notes";
 import { libraryNoteId } from "./library-actions";
 
 /** One note as a benchmark item, with what the dialog can show of it. */

@@ -1,6 +1,6 @@
 // A note handed to an agent takes its pictures along; one listed without them asks the service.
 import { getNoteImages, type TrendingItem } from "../../lib/xiaohongshu-api";
-import { fetchedImageAddress } from "../../notes/benchmarks/note-images";
+import { fetchedImageAddress } from "../../domain/note-images";
 import { libraryNoteId } from "./library-actions";
 
 /** The note with its pictures; the note as it is when it has some already or none can be had. */

@@ -1,7 +1,7 @@
 // Which library notes the table shows and in what order, the author list beside it, and the tags
 // the selected notes share. Pure functions over the notes the page holds.
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
-import { topTags } from "../../notes/benchmarks/note-library";
+import { topTags } from "../../notes";
 
 export type TimeRange = "7d" | "30d" | "90d" | "all";
 export type TypeFilter = "all" | "image" | "video";

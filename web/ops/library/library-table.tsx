@@ -5,9 +5,9 @@ import { AlertTriangle, CloudDownload, FilePlus2, ImageOff, Loader2, Sparkles, T
 import { memo, type MouseEvent, type ReactNode } from "react";
 
 import type { TrendingItem } from "../../lib/xiaohongshu-api";
-import { publishDate } from "../../dashboard/scores";
+import { publishDate } from "../../domain/scores";
 import { compactCount } from "../../lib/compact-count";
-import { needsDetail } from "../../notes/benchmarks/note-library";
+import { needsDetail } from "../../notes";
 import { libraryNoteId } from "./library-actions";
 import { noteTime } from "./library-rows";
 import type { LiveRow } from "./live-rows";

@@ -1,6 +1,6 @@
 // The rows a running search-and-collect shows above the table, fed by the collect-progress
 // stream: placeholders once the search is done, then each note in its place as it is collected.
-import { firstCharacters } from "../../notes/benchmarks/figures";
+import { firstCharacters } from "../../notes";
 import { proxiedImageUrl } from "../../lib/image-utils";
 import type { CollectProgressEvent } from "../../lib/xiaohongshu-api";
 

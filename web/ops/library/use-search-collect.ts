@@ -57,13 +57,19 @@ export function useSearchCollect(reloadLibrary: () => Promise<unknown>, later: L
     };
   }, []);
 
-  const showLive = (next: LiveRows) => {
-    liveRef.current = next;
-    if (mounted.current) setLive(next);
-  };
-  const show = (text: string) => {
-    if (mounted.current) setStatus(text);
-  };
+  const showLive = useCallback(
+    (next: LiveRows) => {
+      liveRef.current = next;
+      if (mounted.current) setLive(next);
+    },
+    [mounted],
+  );
+  const show = useCallback(
+    (text: string) => {
+      if (mounted.current) setStatus(text);
+    },
+    [mounted],
+  );
 
   const start = useCallback(
     async (rawKeyword: string, settings: CollectSettings) => {
@@ -109,7 +115,7 @@ export function useSearchCollect(reloadLibrary: () => Promise<unknown>, later: L
         cancelStatusClear.current = later(STATUS_SHOWN_MS, () => show(""));
       }
     },
-    [later, reloadLibrary],
+    [later, mounted, reloadLibrary, show, showLive],
   );
 
   const stop = useCallback(async () => {
@@ -120,7 +126,7 @@ export function useSearchCollect(reloadLibrary: () => Promise<unknown>, later: L
     } catch (failure) {
       toast.error(`停止失败: ${errorText(failure)}`);
     }
-  }, []);
+  }, [show]);
 
   return { running, status, live, requested, start, stop };
 }

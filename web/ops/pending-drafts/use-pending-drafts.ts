@@ -6,7 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { confirmDialog, toast } from "../../lib/dialogs";
 import { errorText } from "../../lib/error-text";
 import { type Draft, deleteDraft, listDrafts, publishDraft } from "../../lib/xiaohongshu-api";
-import { copyText } from "../../messages/copy-text";
+import { copyText } from "../../messages";
 import { draftCopyText } from "./copy-text";
 import { useFadingStates } from "./fading-states";
 import { saveDraftImages } from "./save-draft-images";

@@ -1,6 +1,6 @@
 // The "competitors" preference of the operating profile: the user's benchmark bloggers written as
 // markdown for every agent to read, refreshed whenever the benchmarks change.
-import { readStoredObject } from "../../dashboard/bloggers/stored-json";
+import { readStoredObject } from "../../domain/stored-json";
 import { errorText } from "../../lib/error-text";
 import { type BenchmarkBlogger, memoryApi } from "../../lib/memory-api";
 import { createTagLogger } from "../../lib/tag-logger";

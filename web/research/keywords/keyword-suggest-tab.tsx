@@ -8,7 +8,7 @@ import { useShallow } from "zustand/react/shallow";
 import { confirmDialog, toast } from "../../lib/dialogs";
 import { HAS_DATA_KEY, writeStored } from "../../lib/stored-value";
 import { getCollectLogsUrl } from "../../lib/xiaohongshu-api";
-import type { TopicItem } from "../../notes/topics/topic-item";
+import type { TopicItem } from "../../notes";
 import { Button } from "../../ui/button";
 import { calloutClasses } from "../../ui/callout";
 import { cn } from "../../ui/cn";
@@ -88,7 +88,8 @@ export function KeywordSuggestTab() {
     setInput(seeds[0]!);
     if (location.state) navigate(location.pathname, { replace: true, state: null });
     void loaded.then(() => actions.startBatchCollect(seeds));
-  }, []); // once per mount
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- once per mount: a later location must not load or start a collection again
+  }, []);
 
   // Blogger discovery for the same keyword runs in the background while the report is made.
   const lastPhase = useRef(phase);

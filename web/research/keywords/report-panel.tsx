@@ -3,7 +3,7 @@ import { AlertTriangle, Copy, FolderInput, RefreshCw, UserRoundCheck } from "luc
 import { useState } from "react";
 
 import { toast } from "../../lib/dialogs";
-import { copyText } from "../../messages/copy-text";
+import { copyText } from "../../messages";
 import { Button } from "../../ui/button";
 import { calloutClasses } from "../../ui/callout";
 import { cn } from "../../ui/cn";

@@ -2,7 +2,7 @@
 import { Check } from "lucide-react";
 import { useEffect, useMemo, useState } from "react";
 
-import type { TopicItem, TopicSource } from "../../notes/topics/topic-item";
+import type { TopicItem, TopicSource } from "../../notes";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { ModalFrame, ModalFrameTitle } from "../../ui/modal-frame";

@@ -1,9 +1,9 @@
 // "沉淀选题": the stored analysis of a label turned into topic candidates, and the checked ones
 // created in the topic selection center one after another.
 import { createSelectionTopic, getLatestKeywordAnalysis } from "../../lib/xiaohongshu-api";
-import { keywordAnalysisToTopics } from "../../notes/topics/analysis-topics";
-import { topicToCreatePayload } from "../../notes/topics/stored-topics";
-import type { TopicItem } from "../../notes/topics/topic-item";
+import { keywordAnalysisToTopics } from "../../notes";
+import { topicToCreatePayload } from "../../notes";
+import type { TopicItem } from "../../notes";
 import type { SinkOutcome } from "./sink-outcome";
 
 export type SinkCandidates = { ok: true; candidates: TopicItem[] } | { ok: false; message: string };

@@ -5,7 +5,7 @@ import { useMemo, useState } from "react";
 
 import { toast } from "../../lib/dialogs";
 import type { KeywordSuggestion } from "../../lib/xiaohongshu-api";
-import { copyText } from "../../messages/copy-text";
+import { copyText } from "../../messages";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { CATEGORY_LABELS, CATEGORY_ORDER, type SuggestionCategory, suggestionCategory } from "./suggestion-category";

@@ -5,7 +5,7 @@ import { useEffect, useState } from "react";
 
 import { openUrl } from "../../lib/shell";
 import { fetchFeedsByKeyword, mapTrendingItem, type TrendingItem } from "../../lib/xiaohongshu-api";
-import { notePageUrl } from "../../notes/note-page-url";
+import { notePageUrl } from "../../notes";
 import { dotPosition, likesLabel, quadrantOf, type QuadrantLook } from "./report-figures";
 import type { TrackOpportunity } from "./track-report-data";
 

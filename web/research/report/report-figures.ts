@@ -1,6 +1,6 @@
 // The figures the report view draws from a report and the supply statistics: where an opportunity
 // sits in the matrix, how its quadrant is named, and the supply tiles.
-import { formatBriefLikes } from "../../dashboard/scores";
+import { formatBriefLikes } from "../../domain/scores";
 import type { SupplyStatsRow } from "../../lib/xiaohongshu-api";
 import type { Quadrant, TrackOpportunity } from "./track-report-data";
 

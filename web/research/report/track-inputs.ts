@@ -10,7 +10,7 @@ import {
   getSupplyStats,
   type SupplyStats,
 } from "../../lib/xiaohongshu-api";
-import { parsedJson } from "../../notes/topics/json-fields";
+import { parsedJson } from "../../notes";
 import { entriesOf, normalizeKeywordAnalysis, type KeywordAnalysis, type TaskCluster } from "../keywords/keyword-analysis";
 import type { MerchantProfile, TrackBlogger } from "./track-prompt";
 

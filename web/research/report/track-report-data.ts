@@ -1,6 +1,6 @@
 // The track report as the cloud's model returns it, and what the report view reads from it.
-import type { TrackReportContext } from "../../notes/topic-context";
-import { objectOf, parsedJson, textsOf } from "../../notes/topics/json-fields";
+import type { TrackReportContext } from "../../notes";
+import { objectOf, parsedJson, textsOf } from "../../notes";
 
 export type Quadrant = "blue_ocean" | "rising" | "red_ocean" | "niche";
 

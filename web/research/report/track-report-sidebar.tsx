@@ -3,7 +3,7 @@
 import { CheckCircle2, Loader2, Sparkles } from "lucide-react";
 
 import type { KeywordHistoryRow, StoredTrackReport } from "../../lib/xiaohongshu-api";
-import { revisionTimeAgo } from "../../notes/drafts-panel/revision-time";
+import { revisionTimeAgo } from "../../notes";
 import { Button } from "../../ui/button";
 import { cn } from "../../ui/cn";
 import { RowDeleteButton } from "../layout/row-delete-button";

@@ -112,7 +112,7 @@ export function useTrackReport() {
     } catch {
       // The list stays as it was.
     }
-  }, [patch]);
+  }, [mounted, patch]);
 
   const generate = useCallback(
     async (labels: readonly string[]) => {
@@ -220,7 +220,7 @@ export function useTrackReport() {
     } catch {
       if (mounted.current) patch({ saveStatus: "error" });
     }
-  }, [loadReports, patch]);
+  }, [loadReports, mounted, patch]);
 
   const sync = useCallback(async () => {
     const { report, savedId, synced } = stateRef.current;
@@ -230,7 +230,7 @@ export function useTrackReport() {
     if (!mounted.current) return;
     patch({ syncing: false, ...(done ? { synced: true } : {}) });
     if (done) void loadReports();
-  }, [loadReports, patch]);
+  }, [loadReports, mounted, patch]);
 
   const remove = useCallback(
     async (id: number | string) => {
@@ -245,7 +245,7 @@ export function useTrackReport() {
       await loadReports();
       return true;
     },
-    [loadReports, reset],
+    [loadReports, mounted, reset],
   );
 
   return { state, generate, cancel, reset, open, save, sync, remove, loadReports };

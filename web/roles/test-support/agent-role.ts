@@ -1,6 +1,6 @@
 // An agent role for tests: the given id and name, the robot icon, the default theme, no tools.
 import { DEFAULT_ROLE_THEME } from "../catalogue";
-import type { AgentRole, RoleId } from "../types";
+import type { AgentRole, RoleId } from "../../domain/agent-role";
 
 export const testAgentRole = (id: RoleId, name: string, fields: Partial<AgentRole> = {}): AgentRole => ({
   id,

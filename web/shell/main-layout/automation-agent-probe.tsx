@@ -2,8 +2,8 @@
 // on the first message, which the end-to-end suite drives through window.__TOLVANE_AUTOMATION__.
 import { useEffect, useRef, useState } from "react";
 
-import { useAgent } from "../../agent/conversation/use-agent";
-import { useMainContext } from "../main-context";
+import { useAgent } from "../../domain/agent/conversation/use-agent";
+import { useMainContext } from "../../domain/main-context";
 
 export function AutomationAgentProbe() {
   const { veyra, createImage } = useMainContext();

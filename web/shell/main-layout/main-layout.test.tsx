@@ -2,19 +2,19 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, Route, Routes } from "react-router";
 
-import { useImages } from "../../agent-client";
-import type { ImageRecord, RemoteClient } from "../../agent-client/types";
-import { useLocalVeyra, type LocalVeyra } from "../../agent/local-veyra";
-import { useVeyra, type VeyraOptions } from "../../agent/use-veyra";
+import { useImages } from "../../lib/agent-client";
+import type { ImageRecord, RemoteClient } from "../../lib/agent-client/types";
+import { useLocalVeyra, type LocalVeyra } from "../../domain/agent/local-veyra";
+import { useVeyra, type VeyraOptions } from "../../domain/agent/use-veyra";
 import { startTokenSync } from "../../lib/token-sync";
 import { agentsStore } from "../../roles/agents-store";
-import type { AgentRole } from "../../roles/types";
-import { useMainContext, type MainContextValue } from "../main-context";
+import type { AgentRole } from "../../domain/agent-role";
+import { useMainContext, type MainContextValue } from "../../domain/main-context";
 import { MainLayout } from "./main-layout";
 
-vi.mock("../../agent/local-veyra", () => ({ useLocalVeyra: vi.fn() }));
-vi.mock("../../agent/use-veyra", () => ({ useVeyra: vi.fn() }));
-vi.mock("../../agent-client", () => ({ useImages: vi.fn() }));
+vi.mock("../../domain/agent/local-veyra", () => ({ useLocalVeyra: vi.fn() }));
+vi.mock("../../domain/agent/use-veyra", () => ({ useVeyra: vi.fn() }));
+vi.mock("../../lib/agent-client", () => ({ useImages: vi.fn() }));
 vi.mock("../../lib/token-sync", () => ({ startTokenSync: vi.fn() }));
 vi.mock("../../lib/use-large-image-interceptor", () => ({ useLargeImageInterceptor: vi.fn() }));
 vi.mock("../../lib/xiaohongshu-api/streams", () => ({ subscribeCollectProgress: () => () => {} }));

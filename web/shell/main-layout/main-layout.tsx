@@ -3,16 +3,16 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { Outlet } from "react-router";
 
-import { useImages } from "../../agent-client";
-import { useBackgroundAgents } from "../../agent/background-agents";
-import { useLocalVeyra } from "../../agent/local-veyra";
-import { useVeyra, type VeyraOptions } from "../../agent/use-veyra";
+import { useImages } from "../../lib/agent-client";
+import { useBackgroundAgents } from "../../domain/agent/background-agents";
+import { useLocalVeyra } from "../../domain/agent/local-veyra";
+import { useVeyra, type VeyraOptions } from "../../domain/agent/use-veyra";
 import { getToken, getUserId } from "../../lib/cloud/auth";
 import { startTokenSync } from "../../lib/token-sync";
 import { useLargeImageInterceptor } from "../../lib/use-large-image-interceptor";
 import { agentsStore } from "../../roles/agents-store";
 import { isUnderAutomation } from "../automation-hooks";
-import { MainContextProvider, type MainContextValue, type PendingImageForAI, type PendingNoteRef } from "../main-context";
+import { MainContextProvider, type MainContextValue, type PendingImageForAI, type PendingNoteRef } from "../../domain/main-context";
 import { AutomationAgentProbe } from "./automation-agent-probe";
 import { CollectProgressToast } from "./collect-progress-toast";
 import { NavigationRail } from "./navigation-rail";

@@ -80,6 +80,7 @@ export function NavigationRail({ userAvatar, onLogout }: NavigationRailProps) {
     if (storedFlag(TRACK_COMPLETE_KEY)) marks.add("research");
     if (hasData) marks.add("dashboard");
     return { order: hasData ? ORDER_WITH_DATA : ORDER_WITHOUT_DATA, marked: marks };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the stored flags are read again on every move, which only the path tells
   }, [pathname]);
 
   const [panelOpen, setPanelOpen] = useState(false);

@@ -1,7 +1,7 @@
 // The open conversation of one account, remembered in local storage across reloads.
 import { useCallback, useEffect, useState } from "react";
 
-import type { ImageRecord } from "../../agent-client/types";
+import type { ImageRecord } from "../../lib/agent-client/types";
 import { readStored, writeStored } from "../../lib/stored-value";
 
 const keyFor = (userId: string) => `current_image_${userId}`;

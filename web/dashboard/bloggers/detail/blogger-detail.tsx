@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useLocation, useNavigate, useParams, useSearchParams } from "react-router";
 
-import { AddBenchmarkToDraftDialog } from "../../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
+import { AddBenchmarkToDraftDialog } from "../../../notes";
 import { Button } from "../../../ui/button";
 import { Spinner } from "../../../ui/spinner";
 import { byHotScore, contentOverview, isEnriched, likeTrend, newestFirst, recentActivity, topTags, worksMatrix } from "./blogger-figures";
@@ -38,6 +38,7 @@ export function BloggerDetail() {
   const autoAnalyzed = useRef<string | null>(null);
 
   const { blogger, notes, ces, snapshots, feedSnapshots, keywords, profile, meta, status } = data;
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- a new "now" with each data loaded, so that ages count from when it came
   const now = useMemo(() => Date.now(), [data]);
   const enriched = useMemo(() => notes.filter(isEnriched), [notes]);
   const overview = useMemo(() => contentOverview(notes, blogger?.fans ?? 0), [notes, blogger]);

@@ -3,9 +3,9 @@
 // the blogger posts, weekly growth and each note's like trend.
 import { compactCount } from "../../../lib/compact-count";
 import { benchmarkAge } from "../../ages";
-import { publishedTime } from "../../scores";
+import { publishedTime } from "../../../domain/scores";
 import type { BloggerFeed, BloggerProfileData, NoteCesRow, WeeklySnapshot } from "../../../lib/xiaohongshu-api";
-import { readStoredTexts } from "../stored-json";
+import { readStoredTexts } from "../../../domain/stored-json";
 
 export interface DetailBlogger {
   userId: string;

@@ -4,7 +4,7 @@
 import { memo } from "react";
 
 import { benchmarkAge } from "../../ages";
-import { formatCount } from "../../scores";
+import { formatCount } from "../../../domain/scores";
 import { Section, StatCard } from "../../notes/board-parts";
 import { Button } from "../../../ui/button";
 import { cn } from "../../../ui/cn";

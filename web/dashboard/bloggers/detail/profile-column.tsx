@@ -4,7 +4,7 @@ import { Sparkles } from "lucide-react";
 import { useState, type ReactNode } from "react";
 
 import { Avatar } from "../../avatar";
-import { formatCount } from "../../scores";
+import { formatCount } from "../../../domain/scores";
 import { Button } from "../../../ui/button";
 import { Card } from "../../../ui/card";
 import { Spinner } from "../../../ui/spinner";

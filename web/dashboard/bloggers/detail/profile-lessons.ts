@@ -3,7 +3,7 @@
 // directions into the blogger-keyword map.
 import { memoryApi } from "../../../lib/memory-api";
 import { upsertBloggerKeywordMap, type BloggerKeyword, type BloggerKeywordEntry } from "../../../lib/xiaohongshu-api";
-import { mergeSection } from "../../../research/keywords/profile-sync";
+import { mergeSection } from "../../../research";
 import type { BloggerProfileAnalysis } from "../blogger-profile-api";
 
 const bullets = (items: readonly string[]) => items.filter((item) => item !== "").map((item) => `- ${item}`);

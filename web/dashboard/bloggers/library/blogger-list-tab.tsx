@@ -5,9 +5,9 @@ import { useCallback, useMemo, useState } from "react";
 import { useNavigate } from "react-router";
 
 import { toast } from "../../../lib/dialogs";
-import { AddBenchmarkToDraftDialog } from "../../../notes/benchmark-sinking/add-benchmark-to-draft-dialog";
-import type { BenchmarkItem, SinkOutcome } from "../../../notes/benchmark-sinking/sink-benchmarks";
-import { startDraftAnalysis } from "../../../notes/benchmark-sinking/start-draft-analysis";
+import { AddBenchmarkToDraftDialog } from "../../../notes";
+import type { BenchmarkItem, SinkOutcome } from "../../../notes";
+import { startDraftAnalysis } from "../../../notes";
 import { Button } from "../../../ui/button";
 import { cn } from "../../../ui/cn";
 import { EmptyState } from "../../../ui/empty-state";
@@ -23,7 +23,7 @@ import { TagFilterBar } from "./tag-filter-bar";
 import { useBloggerLibrary } from "./use-blogger-library";
 import { NOTE_COUNTS, useCollectByLink } from "./use-collect-by-link";
 
-export { syncCompetitorsToProfile } from "../../../research/bloggers/sync-competitors";
+export { syncCompetitorsToProfile } from "../../../research";
 
 type DraftBlogger = Extract<BenchmarkItem, { kind: "blogger" }> & { avatar: string };
 

@@ -1,7 +1,7 @@
 // The live strip while one blogger's notes are collected: the progress events of that blogger's
 // batch fill placeholders in order; events of any other batch leave it as it is.
 import type { CollectedNoteSummary, CollectProgressEvent } from "../../../lib/xiaohongshu-api";
-import { firstCharacters } from "../../../notes/benchmarks/figures";
+import { firstCharacters } from "../../../notes";
 
 export type StripSlot =
   | { kind: "waiting"; index: number }

@@ -9,7 +9,7 @@ import type { BloggerTag, QueriedUser } from "../../../lib/xiaohongshu-api";
 import { cn } from "../../../ui/cn";
 import { Avatar } from "../../avatar";
 import { BloggerTagEditor } from "./blogger-tag-editor";
-import { firstCharacters } from "../../../notes/benchmarks/figures";
+import { firstCharacters } from "../../../notes";
 import { lookedUpAgo } from "./library-texts";
 import { bloggerName, hasMyAccountTag, type ProfileStatus, readTags } from "./library-rows";
 import { TagChip } from "./tag-chip";

@@ -1,7 +1,7 @@
 // The library's rows as the page shows them: tags read safely, profile states, search, the tag
 // filter and the sort orders.
 import type { BloggerProfileStatus, BloggerTag, QueriedUser } from "../../../lib/xiaohongshu-api";
-import { readStoredJson } from "../stored-json";
+import { readStoredJson } from "../../../domain/stored-json";
 
 export const MY_ACCOUNT_TAG = "我的账号";
 

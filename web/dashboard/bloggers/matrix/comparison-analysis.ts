@@ -2,7 +2,7 @@
 // bloggers' data, with the user's operating profile read from memory when none is given.
 import { cloudRequest, type CloudAnswer } from "../../../lib/cloud/request";
 import { memoryApi } from "../../../lib/memory-api";
-import { ANALYZE_TIMEOUT_MS } from "../../../research/keywords/keyword-demand-api";
+import { ANALYZE_TIMEOUT_MS } from "../../../research";
 import { operatingProfileOf } from "../operating-profile";
 import { buildComparisonUserPrompt, COMPARISON_PROFILE_FIELDS, COMPARISON_SYSTEM_PROMPT, type ComparisonBlogger, type MyProfile } from "./comparison-prompt";
 

@@ -2,7 +2,7 @@
 // goes into the archive, and its advice into the "proof-points" preference of the profile.
 import { memoryApi } from "../../../lib/memory-api";
 import { saveBenchmarkReport } from "../../../lib/xiaohongshu-api";
-import { mergeSection } from "../../../research/keywords/profile-sync";
+import { mergeSection } from "../../../research";
 import { adviceSection, type ComparisonReport, reportSummary } from "./comparison-report";
 
 export const ADVICE_PREFERENCE = "proof-points";

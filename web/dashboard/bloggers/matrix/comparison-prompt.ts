@@ -2,7 +2,7 @@
 // the data of the compared bloggers beside the user's operating profile, written out line by line.
 import type { BloggerKeyword } from "../../../lib/xiaohongshu-api";
 import { filledFieldCount, type OperatingProfile, type OperatingProfileField, operatingProfileLines } from "../operating-profile";
-import { readStoredTexts } from "../stored-json";
+import { readStoredTexts } from "../../../domain/stored-json";
 import { type BenchmarkMetrics, countOf, rankedFeeds } from "./benchmark-metrics";
 import type { MatrixSlot } from "./matrix-slot";
 

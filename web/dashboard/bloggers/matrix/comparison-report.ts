@@ -2,7 +2,7 @@
 // from the archive as JSON text. Fields of the wrong kind are left out; a text that does not
 // parse is no report.
 import { isPlainObject } from "../../../lib/plain-object";
-import { readStoredJson } from "../stored-json";
+import { readStoredJson } from "../../../domain/stored-json";
 
 export interface RadarScore {
   nickname: string;

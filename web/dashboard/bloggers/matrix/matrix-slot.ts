@@ -8,7 +8,7 @@ import {
   fetchUserProfile,
   fetchUserSnapshots,
 } from "../../../lib/xiaohongshu-api";
-import { readStoredObject } from "../stored-json";
+import { readStoredObject } from "../../../domain/stored-json";
 import { type BenchmarkMetrics, computeBenchmarkMetrics, countOf } from "./benchmark-metrics";
 
 export const MAX_SLOTS = 5;

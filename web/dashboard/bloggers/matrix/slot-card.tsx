@@ -3,7 +3,7 @@
 import { X } from "lucide-react";
 
 import { proxiedImageUrl } from "../../../lib/image-utils";
-import { firstCharacters } from "../../../notes/benchmarks/figures";
+import { firstCharacters } from "../../../notes";
 import { cn } from "../../../ui/cn";
 import { Avatar } from "../../avatar";
 import { Sparkline } from "../sparkline";

@@ -108,6 +108,7 @@ export function useBloggerMatrix(userIdsQuery: string | null) {
     })();
     return () => {
       opening.abort();
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a load counter, not a node: the cleanup moves on whatever count it holds then
       slotLoad.current++;
       analysis.current?.abort();
     };

@@ -15,7 +15,12 @@ export const isDesktopShell = (): boolean => true;
 
 export const loadShellFetch = async (): Promise<null> => null;
 
+declare const __TOLVANE_CLOUD_ORIGIN__: string;
+
 export const buildEnv = {
+  // The cloud client takes its address when it loads (as some features' entries load it); these
+  // files talk to the data service only.
+  cloudApiUrl: `${__TOLVANE_CLOUD_ORIGIN__.replace(/\/+$/, "")}/prod-api/`,
   get localServiceUrl(): string {
     return slot[key] ?? "";
   },

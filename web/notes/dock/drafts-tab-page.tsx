@@ -1,6 +1,0 @@
-// The "草稿箱" tab of the "做内容" area: every draft as a card, across the whole area.
-import { DraftsTab } from "../drafts-tab/drafts-tab";
-
-export function DraftsTabPage() {
-  return <DraftsTab />;
-}
