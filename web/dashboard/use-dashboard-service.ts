@@ -27,7 +27,7 @@ export function useDashboardService() {
     if (triedStart.current || status.running) return;
     triedStart.current = true;
     start();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the first render decides
   }, []);
 
   useEffect(() => {

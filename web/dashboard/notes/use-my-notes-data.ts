@@ -52,8 +52,7 @@ function useLoad<T>(read: () => Promise<T>, fallback: T) {
       (answer) => mounted.current && setValue(answer),
       () => mounted.current && setValue(fallback),
     ).finally(() => mounted.current && setLoading(false));
-    // `read` and `fallback` are module constants of the callers.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `read` and `fallback` are module constants of the callers
   }, []);
   useEffect(load, [load]);
   return { value, loading, reload: load };
@@ -133,8 +132,7 @@ function useAccountProfile(selected: MyAccount | null) {
       return;
     }
     void load(selected, false);
-    // A new load only when another account is chosen, not when the list is read again.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new load only when another account is chosen, not when the list is read again
   }, [account, load]);
 
   const shown = profile && profile.userId === account ? profile.data : null;

@@ -145,7 +145,7 @@ export function CanvasEditor(props: CanvasEditorProps) {
       if (sending && !isCanvasDirty(now, sending)) return;
       void requestSave("leave");
     },
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- on leaving only: the refs hold what is current then
     [],
   );
 
