@@ -1,13 +1,13 @@
 // What the page keeps and picks through the real window: its storage across runs, the folder
 // chooser behind pick_folder, and the workspace's walls as the page meets them.
 import assert from "node:assert/strict";
-import { mkdir, readFile, rename, symlink, writeFile } from "node:fs/promises";
+import { mkdir, readdir, readFile, rename, symlink, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { MAIN_WINDOW_TITLE, invoke, invokeOk, makeSandbox, startAppSession } from "./support/app.mjs";
 import { pressKeys, requestClose, typeText, waitForViewable, waitUntilHidden } from "./support/desktop.mjs";
-import { Scope, scopeFor } from "./support/processes.mjs";
+import { eventually, Scope, scopeFor } from "./support/processes.mjs";
 
 const CHOOSER_TITLE = "选择工作区文件夹";
 
@@ -101,6 +101,18 @@ describe("the workspace through the bridge", { timeout: 270_000 }, () => {
   });
 });
 
+// Whether a file below `folder` holds `text` (as UTF-8 or UTF-16, as the web view's stores keep it).
+async function someFileHolds(folder, text) {
+  const wanted = [Buffer.from(text, "utf8"), Buffer.from(text, "utf16le")];
+  const entries = await readdir(folder, { recursive: true, withFileTypes: true }).catch(() => []);
+  for (const entry of entries) {
+    if (!entry.isFile()) continue;
+    const content = await readFile(join(entry.parentPath ?? entry.path, entry.name)).catch(() => Buffer.alloc(0));
+    if (wanted.some((bytes) => content.includes(bytes))) return true;
+  }
+  return false;
+}
+
 describe("the page's storage", { timeout: 270_000 }, () => {
   test("outlives a quit and a new start", async (t) => {
     const scope = scopeFor(t);
@@ -112,6 +124,9 @@ describe("the page's storage", { timeout: 270_000 }, () => {
       await requestClose(MAIN_WINDOW_TITLE);
       await pressKeys(await waitForViewable("关闭确认", 10_000), "Escape");
       await waitUntilHidden(MAIN_WINDOW_TITLE, 15_000);
+      // The web view writes local storage to disk on its own schedule; the app still running in
+      // the tray is ended (killed) only once the value is there.
+      await eventually("the stored value on disk", () => someFileHolds(join(sandbox.data, "Tolvane", "webview"), "e2e-kept"), 60_000);
     } finally {
       await first.dispose();
     }
