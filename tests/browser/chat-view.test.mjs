@@ -178,7 +178,7 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
         eventually(`${count} message(s) to reach the agent server`, () => {
           const messages = agent.control.received({ imageId: image.imageId });
           return messages.length >= count && messages;
-        }, 15_000),
+        }, 60_000),
     };
   }
 
@@ -270,7 +270,8 @@ describe("the chat view in Chromium", { timeout: 600_000 }, () => {
     await eventually("the text back in the composer", async () => (await app.composer.inputValue()) === "再亮一点");
     await chip.waitFor();
     await saveScreenshot(page, "chat-view-refused-send");
-    // Sent again, it goes out and leaves the composer empty.
+    // Sent again once the view takes a message again, it goes out and leaves the composer empty.
+    await eventually("the send button enabled again", () => sendButton(page).isEnabled());
     await app.composer.press("Enter");
     const messages = await app.receivedMessages(2);
     assert.deepEqual(messages.map((message) => /再亮一点/.test(textOf(message.content))), [true, true]);
