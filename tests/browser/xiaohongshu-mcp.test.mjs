@@ -63,9 +63,9 @@ describe("useXiaohongshuMcp in Chromium", { timeout: 600_000 }, () => {
     for (const { name, answer, calls, running } of cases) {
       test(name, async () => {
         await open({ get_mcp_status: answer }, { pausedClock: true });
-        // 8 s of the page's time, a second at a time, so that each answer lands before the
-        // next timer is due.
-        for (let second = 0; second < 8; second++) await app.page.clock.runFor(1_000);
+        // 8 s of the page's time in steps of 0.1 s: an answer's continuation runs once a step
+        // is over, so the next poll is set within a step of when it is due.
+        for (let elapsed = 0; elapsed < 8_000; elapsed += 100) await app.page.clock.runFor(100);
         const asked = await app.calls("get_mcp_status");
         assert.equal(asked.length, calls);
         const gaps = asked.slice(1).map((call, i) => call.time - asked[i].time);
