@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <regex>
 
@@ -314,6 +315,10 @@ TEST_F(ManagerTest, OutputIsForwardedLineByLineToTheConsoleAndThePage) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   auto status = start();
+  // The stand-in says it listens after its port opens, which is when the start may return: its
+  // line is waited for before the stop ends it.
+  const Json listening = "[stdout] listening on " + std::to_string(port);
+  EXPECT_TRUE(eventually([&] { return std::ranges::count(payloads("svc-log"), listening) == 1; }, tolvane_test::kHangLimit));
   stop();
   const bool readers_done = manager->readers()->all_finished_within(tolvane_test::kHangLimit);
   const std::string out = testing::internal::GetCapturedStdout();
