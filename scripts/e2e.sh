@@ -46,12 +46,7 @@ spread_files "$workers" "$reports" timeout --kill-after=30 3600 bash -c '
     node --test --test-concurrency=1 --test-timeout=1800000 --test-reporter=tap "$1"' e2e-file -- "${files[@]}"
 status=$?
 cat "$reports"/*.tap >"$build/e2e-report.tap"
-for report in "$reports"/*.tap; do
-  if [[ $(cat "$report.status") != 0 ]]; then
-    echo "--- $(basename "$report") (the last 150 lines)"
-    tail -n 150 "$report"
-  fi
-done
+spread_show_failures "$reports"
 
 read -r passed failed < <(spread_totals "$reports")
 echo "E2E $passed passed, $failed failed"

@@ -94,12 +94,7 @@ spread_files "$browser_workers" "$reports/browser" \
   node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=tap -- "${browser_files[@]}"
 browser_status=$?
 cat "$reports"/browser/*.tap >"$reports/browser.tap"
-for report in "$reports"/browser/*.tap; do
-  if [[ $(cat "$report.status") != 0 ]]; then
-    echo "--- $(basename "$report") (the last 150 lines)"
-    tail -n 150 "$report"
-  fi
-done
+spread_show_failures "$reports"/browser
 read -r browser_passed browser_failed < <(spread_totals "$reports/browser")
 add_counts "$browser_passed" "$browser_failed"
 end_layer "browser"

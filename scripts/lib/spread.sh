@@ -10,9 +10,14 @@
 # writes each file's output to "<report folder>/<n>-<file name>.tap" and its exit status beside it,
 # says one line per finished file, and returns non-zero if any file's command did.
 
-# Whether this process may make a network namespace of its own with a working loopback.
+# Whether this process may make a network namespace of its own with a working loopback; asked of
+# the system once a run.
 private_network_works() {
-  unshare -n sh -c 'ip link set lo up' >/dev/null 2>&1
+  if [[ -z ${SPREAD_PRIVATE_NETWORK:-} ]]; then
+    if unshare -n sh -c 'ip link set lo up' >/dev/null 2>&1; then SPREAD_PRIVATE_NETWORK=yes; else SPREAD_PRIVATE_NETWORK=no; fi
+    export SPREAD_PRIVATE_NETWORK
+  fi
+  [[ $SPREAD_PRIVATE_NETWORK == yes ]]
 }
 
 # The number of workers for a suite that wants at most <cap> at once: one per core this process may
@@ -83,6 +88,7 @@ spread_files() {
     return "$failed"
   }
 
+  private_network_works || true # asked here once, for every worker
   local pids=() slot status=0
   for ((slot = 0; slot < workers; slot++)); do
     worker "$slot" &
@@ -107,4 +113,15 @@ spread_totals() {
     failed=$((failed + f))
   done
   echo "$passed $failed"
+}
+
+# `spread_show_failures <report folder>` prints the last lines of every file whose run failed, so
+# that a log says what went wrong without the reports at hand.
+spread_show_failures() {
+  local report
+  for report in "$1"/*.tap; do
+    [[ -e $report && $(cat "$report.status" 2>/dev/null) != 0 ]] || continue
+    echo "--- $(basename "$report") (the last 150 lines)"
+    tail -n 150 "$report"
+  done
 }
