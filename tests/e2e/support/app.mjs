@@ -39,6 +39,10 @@ export async function makeSandbox(scope) {
   };
   for (const dir of Object.values(dirs)) await mkdir(dir, { mode: 0o700 });
   await chmod(dirs.runtime, 0o700);
+  // Run before the processes of this home are ended and the folder removed, but after the apps
+  // started in it are gone: their log files, kept with the pictures, tell what an app did when a
+  // wait for it failed.
+  scope.add(() => keepLogFiles([join(dirs.home, ".tol-vane", "logs", "brindo"), join(dirs.data, "Tolvane", "logs")]));
   const env = {
     ...process.env,
     HOME: dirs.home,
@@ -48,6 +52,17 @@ export async function makeSandbox(scope) {
     XDG_RUNTIME_DIR: dirs.runtime,
   };
   return { root, ...dirs, env };
+}
+
+let sandboxes = 0;
+async function keepLogFiles(folders) {
+  const sandbox = ++sandboxes;
+  for (const folder of folders) {
+    for (const name of await readdir(folder).catch(() => [])) {
+      const text = await readFile(join(folder, name)).catch(() => null);
+      if (text) await keep(`${basename(process.argv[1] ?? "e2e", ".test.mjs")}-sandbox-${sandbox}-${name}`, text);
+    }
+  }
 }
 
 // Kills every process whose environment names `home` as HOME and waits until they are gone.
