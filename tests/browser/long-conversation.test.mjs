@@ -1,8 +1,9 @@
 // A long conversation in Chromium, with the browser's own scroll anchoring off as in WebKitGTK: it
 // opens at its end with only its last entries mounted, older ones mount as the reader scrolls up,
-// and the entry being read stays where it is while entries above it mount or grow (a longer text,
-// a picture whose size arrives late). "有新消息", the way back to the end, streaming while the
-// reader is up in the history, and copying an older answer as the reader does it.
+// and the entry being read stays where it is while entries above it mount (in its own run of
+// entries or the one before) or grow (a longer text, a picture whose size arrives late); entries
+// are as far apart where runs meet as within one. "有新消息", the way back to the end, streaming
+// while the reader is up in the history, and copying an older answer as the reader does it.
 import assert from "node:assert/strict";
 import { join, resolve } from "node:path";
 import { describe, test } from "node:test";
@@ -20,7 +21,7 @@ const PICTURE = `<svg xmlns="http://www.w3.org/2000/svg" width="300" height="360
 describe("a long conversation in Chromium", { timeout: 240_000 }, () => {
   const fixture = useFixturePage(FIXTURE);
 
-  async function open() {
+  async function open({ show = "show", count = ENTRIES } = {}) {
     const { context, page } = await fixture.launch();
     await page.setViewportSize({ width: 1000, height: 760 });
     const pageErrors = [];
@@ -34,8 +35,8 @@ describe("a long conversation in Chromium", { timeout: 240_000 }, () => {
     });
     await page.goto(fixture.origin);
     await page.waitForFunction(() => window.__conversation !== undefined);
-    await page.evaluate((count) => window.__conversation.show(count), ENTRIES);
-    await page.getByRole("heading", { name: `第 ${ENTRIES - 1} 条回答` }).waitFor();
+    await page.evaluate(([how, entries]) => window.__conversation[how](entries), [show, count]);
+    await page.getByRole("heading", { name: `第 ${count - 1} 条回答` }).waitFor();
     return { page, pageErrors, releasePicture: release };
   }
 
@@ -108,6 +109,61 @@ describe("a long conversation in Chromium", { timeout: 240_000 }, () => {
     await page.getByText("第 0 个问题：这周发什么？").waitFor();
     await saveScreenshot(page, "long-conversation-top");
     assert.deepEqual(pageErrors, []);
+  });
+
+  test("the answer read stays put while older entries mount into the run of entries before its own", async () => {
+    const { page, pageErrors } = await open();
+    await settled(page);
+    // Entries are handed out in runs of 50: the answer after the question that opens the last run
+    // is read as soon as it mounts, and what mounts after that goes into the run before.
+    const RUN_START = ENTRIES - 50;
+    const read = RUN_START + 1;
+    const atRead = await page.evaluate(
+      ([name, offset]) =>
+        new Promise((done) => {
+          const log = document.querySelector('[role="log"]');
+          const step = () => {
+            const heading = [...log.querySelectorAll("h3")].find((element) => element.textContent === name);
+            if (!heading) {
+              log.scrollTop = 0;
+              return requestAnimationFrame(step);
+            }
+            log.scrollTop += heading.getBoundingClientRect().top - log.getBoundingClientRect().top - offset;
+            done(log.querySelectorAll("[data-entry]").length);
+          };
+          step();
+        }),
+      [`第 ${read} 条回答`, 40],
+    );
+    const seen = await topOf(page, read);
+    await eventually("entries of the run before to mount", async () => (await position(page)).mounted > atRead && (await page.locator(`[data-entry="a${RUN_START - 1}"]`).count()) > 0, 10_000);
+    await settled(page);
+    assert.ok(Math.abs((await topOf(page, read)) - seen) <= 1, `the answer read stays at ${seen} px (now ${await topOf(page, read)})`);
+    assert.deepEqual(pageErrors, []);
+  });
+
+  test("entries are as far apart where runs of them meet as within a run, for answers in a row and for questions and answers in turn", async () => {
+    for (const show of ["showAnswers", "show"]) {
+      const count = 120;
+      const { page, pageErrors } = await open({ show, count });
+      await eventually(
+        "every entry to mount",
+        async () => {
+          await list(page).evaluate((element) => (element.scrollTop = 0));
+          return (await position(page)).mounted === count;
+        },
+        20_000,
+      );
+      await settled(page);
+      const gaps = await page.evaluate(() => {
+        const entries = [...document.querySelectorAll('[role="log"] [data-entry]')];
+        return entries.slice(1).map((entry, index) => entry.getBoundingClientRect().top - entries[index].getBoundingClientRect().bottom);
+      });
+      assert.ok(gaps[0] > 0, `${show}: the entries are apart (${gaps[0]} px)`);
+      const apart = gaps.flatMap((gap, index) => (Math.abs(gap - gaps[0]) > 0.5 ? [`${index}|${index + 1}: ${gap} px`] : []));
+      assert.deepEqual(apart, [], `${show}: every gap is ${gaps[0]} px`);
+      assert.deepEqual(pageErrors, []);
+    }
   });
 
   test("an answer above the view that grows, in text or by a picture whose size arrives late, leaves the answer read where it is", async () => {

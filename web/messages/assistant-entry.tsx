@@ -77,7 +77,8 @@ function sameProps(previous: AssistantEntryProps, next: AssistantEntryProps): bo
 // Static class names: a long conversation mounts thousands of entries, and merging classes per
 // entry shows in that time. The accent bar is the entry's own border; only an entry that is waiting
 // gets an extra, pulsing element over it. The bottom padding is the footer's place, so that the list
-// does not move when it comes and goes.
+// does not move when it comes and goes. Its margins collapse with its neighbours', which the list
+// is told by data-entry-margin.
 const ENTRY_CLASS = "relative my-2 ml-1 border-l-2 border-primary/25 px-4 pb-8";
 const BADGE_CLASS = "mr-2 inline-block size-6 overflow-hidden rounded-full text-center align-middle leading-6";
 
@@ -89,7 +90,7 @@ export const AssistantEntry = memo(function AssistantEntry(props: AssistantEntry
   const name = props.agentName || "Agent";
 
   return (
-    <div {...hoverHandlers} data-entry={entry.id} className={ENTRY_CLASS}>
+    <div {...hoverHandlers} data-entry={entry.id} data-entry-margin="" className={ENTRY_CLASS}>
       {waiting && <span aria-hidden className="absolute -left-0.5 inset-y-0 w-0.5 animate-pulse bg-primary" />}
       <div className="mb-1 text-sm font-medium leading-6">
         <AgentBadge icon={agentIcon} name={name} background={agentIconBg} />

@@ -31,7 +31,10 @@ const DEFAULT_EMPTY_STATE: MessagePaneEmptyState = {
 };
 
 export interface MessagePaneProps {
-  /** The entries, keyed; keys must be unique across the whole list, nested lists included. */
+  /**
+   * The entries, keyed; keys must be unique across the whole list, nested lists included. An entry
+   * with vertical margins (all of the same size) says so with a `data-entry-margin` attribute.
+   */
   children?: ReactNode;
   /** What to show without entries; null shows nothing. */
   emptyState?: MessagePaneEmptyState | null;
@@ -52,29 +55,41 @@ function rangeFor(range: MountedRange, count: number): MountedRange {
   return { count, first: Math.min(range.first, Math.max(0, count - FIRST_ENTRIES)) };
 }
 
-// The entry the reader's position is held by: the first child whose top edge is in the view, so
-// that an entry cut off at the top may grow without moving what is below it; else the one child
-// that covers the whole view. The children are laid out in order, so a binary search over their
-// tops, measured from the view: a margin that collapses through the content box (the first entry's)
-// moves the content without changing any offset inside it.
-function anchorChild(content: HTMLElement, viewTop: number, viewBottom: number): HTMLElement | null {
-  const children = content.children;
+// The first of `count` boxes laid out in order that `reaches` (`count` when none does): a binary
+// search, so that few boxes are measured.
+function firstReaching(count: number, reaches: (index: number) => boolean): number {
   let low = 0;
-  let high = children.length - 1;
-  let found = -1;
+  let high = count - 1;
+  let found = count;
   while (low <= high) {
     const middle = (low + high) >> 1;
-    if (children[middle]!.getBoundingClientRect().top >= viewTop) {
+    if (reaches(middle)) {
       found = middle;
       high = middle - 1;
     } else {
       low = middle + 1;
     }
   }
-  const starting = found >= 0 ? (children[found] as HTMLElement) : null;
-  if (starting && starting.getBoundingClientRect().top < viewBottom) return starting;
-  const covering = (found >= 0 ? found : children.length) - 1;
-  return covering >= 0 ? (children[covering] as HTMLElement) : null;
+  return found;
+}
+
+// The entry the reader's position is held by: the first entry whose top edge is in the view, so
+// that an entry cut off at the top may grow without moving what is below it; else the one entry
+// that covers the whole view. Entries sit in runs (see PaneRuns): the first run reaching past the
+// top of the view holds that entry, or the run after it does (when an entry ending that run covers
+// the top). Edges are measured from the view: a margin that collapses through the content box (the
+// first entry's) moves the content without changing any offset inside it.
+function anchorChild(content: HTMLElement, viewTop: number, viewBottom: number): HTMLElement | null {
+  const runs = content.children;
+  if (runs.length === 0) return null;
+  const reaching = Math.min(runs.length - 1, firstReaching(runs.length, (index) => runs[index]!.getBoundingClientRect().bottom > viewTop));
+  const held = runs[reaching]!.children;
+  const next = runs[reaching + 1]?.children;
+  const count = held.length + (next?.length ?? 0);
+  const entry = (index: number) => (index < held.length ? held[index] : next![index - held.length]) as HTMLElement;
+  const found = firstReaching(count, (index) => entry(index).getBoundingClientRect().top >= viewTop);
+  if (found < count && entry(found).getBoundingClientRect().top < viewBottom) return entry(found);
+  return found > 0 ? entry(found - 1) : null;
 }
 
 interface Anchor {
@@ -256,8 +271,14 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
           ? emptyState && <EmptyState {...emptyState} spacing="lg" className="h-full" />
           : (
             // Each entry contains its own layout: entries mounting above move the ones below as
-            // wholes, without the browser laying out and walking their insides again.
-            <div ref={contentRef} className="relative [&>*]:[contain:layout_style]">
+            // wholes, without the browser laying out and walking their insides again. The boxes of
+            // the runs keep their entries' margins inside: where a run ending in an entry with
+            // margins meets one starting with such an entry, the latter gives up its top margin,
+            // so that the two are one margin apart there too, as neighbours in a run are.
+            <div
+              ref={contentRef}
+              className="relative [&>*>*]:[contain:layout_style] [&>:has(>[data-entry-margin]:last-child)+*>[data-entry-margin]:first-child]:mt-0"
+            >
               <PaneRuns items={items} from={first} />
             </div>
           )}

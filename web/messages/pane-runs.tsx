@@ -74,13 +74,15 @@ function sameRun(previous: RunProps, next: RunProps): boolean {
   return true;
 }
 
+// Each run is a box that contains its layout and painting: entries mounting into one run move the
+// runs below as wholes, so that a mount costs the same however many entries are mounted already.
 const Run = memo(function Run({ items, start, end }: RunProps) {
-  return <>{items.slice(start, end)}</>;
+  return <div className="[contain:layout_paint_style]">{items.slice(start, end)}</div>;
 }, sameRun);
 
 /**
- * The items from `from` on. Runs keep their bounds in the whole list, so mounting more items
- * above renders only the run they join.
+ * The items from `from` on, each run of them in a box of its own. Runs keep their bounds in the
+ * whole list, so mounting more items above renders only the run they join.
  */
 export function PaneRuns({ items, from = 0 }: { items: ReactNode[]; from?: number }) {
   const runs: ReactNode[] = [];
