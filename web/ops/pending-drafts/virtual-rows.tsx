@@ -1,6 +1,10 @@
 // A long list that keeps only the rows in and near its own scroll area in the page. Every row has
 // the same height, so rows are placed by their index and never measured, and each is laid out
-// and painted on its own: a row coming into view leaves the others be.
+// and painted on its own: a row coming into view leaves the others be. Each row's content sits in
+// a painting layer of its own inside the row's clip, so that the browser's moving paint window
+// (its cull rect, which moves with the scroll every few hundred px) reaches the row, not what is
+// painted in it: the content keeps its paint until it changes. The rows are painted in a stacking
+// context of the list's own, so that a row added or dropped repaints the list, not the page.
 import { type ReactNode, useLayoutEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 
@@ -99,7 +103,7 @@ export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, test
   return (
     // An opaque scroller is scrolled by the compositor; a transparent one is painted again each frame.
     <ScrollArea ref={scrollRef} data-testid={testId} className="-mx-1 bg-background px-1" style={{ height: SCROLL_HEIGHT }}>
-      <ul aria-label={label} className="relative w-full" style={{ height: items.length * rowHeight }}>
+      <ul aria-label={label} className="relative isolate w-full" style={{ height: items.length * rowHeight }}>
         {items.slice(start, end).map((item, offset) => {
           const index = start + offset;
           return (
@@ -110,7 +114,7 @@ export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, test
               className="absolute left-0 w-full [contain:strict]"
               style={{ height: rowHeight, top: index * rowHeight }}
             >
-              {renderRow(item)}
+              <div className="size-full [contain:paint]">{renderRow(item)}</div>
             </li>
           );
         })}
