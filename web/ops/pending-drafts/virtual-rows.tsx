@@ -9,7 +9,7 @@ import { type ReactNode, useLayoutEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 
 import { ScrollArea } from "../../ui/scroll-area";
-import { type Direction, type RowRange, type RowWindowShape, rowsInView, rowsNeed, sameRows, wantedRows } from "./row-window";
+import { type Direction, type RowRange, type RowWindowShape, rowsInView, rowsNeed, rowsPast, sameRows, wantedRows } from "./row-window";
 
 const SCROLL_HEIGHT = "min(70vh, 800px)";
 // Before the box is measured: the rows of a tall view.
@@ -17,6 +17,8 @@ const FIRST_ROWS = 8;
 const WINDOW: Omit<RowWindowShape, "rowHeight"> = { ahead: 5, behind: 2, low: 5 };
 // An idle moment comes within this long even on a busy page.
 const IDLE_LIMIT_MS = 200;
+// Rows past the kept ones whose content is made ready (see `warmRow`) while the page is idle.
+const WARM_AHEAD = 10;
 
 export interface VirtualRowsProps<T> {
   items: readonly T[];
@@ -26,6 +28,11 @@ export interface VirtualRowsProps<T> {
   keyOf: (item: T) => string;
   renderRow: (item: T) => ReactNode;
   testId?: string;
+  /**
+   * Makes ready, while the page is idle, what a row not yet drawn will need once it is (its
+   * pictures, say), so that it comes in complete and is not drawn again when they arrive.
+   */
+  warmRow?: (item: T) => void;
 }
 
 function whenIdle(run: () => void): () => void {
@@ -39,11 +46,14 @@ function whenIdle(run: () => void): () => void {
 
 // The rows kept for the box's view. A scroll that leaves rows in view undrawn draws them before
 // its frame is painted; otherwise the rows ahead are topped up, and laid out, while the page is
-// idle, so the frames of a steady scroll have only the painting of rows left to them.
-function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHeight: number): RowRange {
+// idle, so the frames of a steady scroll have only the painting of rows left to them; then what
+// the rows past those will need is made ready.
+function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHeight: number, warm?: (rows: RowRange) => void): RowRange {
   const [kept, setKept] = useState<RowRange>({ start: 0, end: Math.min(count, FIRST_ROWS) });
   const keptRef = useRef(kept);
   keptRef.current = kept;
+  const warmRef = useRef(warm);
+  warmRef.current = warm;
 
   useLayoutEffect(() => {
     const box = boxRef.current;
@@ -52,6 +62,7 @@ function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHe
     let direction: Direction = 1;
     let lastTop = box.scrollTop;
     let cancelIdle: (() => void) | null = null;
+    let cancelWarm: (() => void) | null = null;
 
     const view = () => rowsInView(box.scrollTop, box.clientHeight, count, rowHeight);
     const keep = (next: RowRange) => {
@@ -59,11 +70,16 @@ function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHe
       keptRef.current = next;
       flushSync(() => setKept(next));
     };
+    const warmAhead = () => {
+      cancelWarm = null;
+      warmRef.current?.(rowsPast(keptRef.current, direction, count, WARM_AHEAD));
+    };
     const topUp = () => {
       cancelIdle = null;
       keep(wantedRows(view(), direction, count, shape));
       // Style and layout now, not in the next frame.
       void box.scrollHeight;
+      warmAhead();
     };
     const check = () => {
       const top = box.scrollTop;
@@ -83,6 +99,7 @@ function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHe
     };
 
     check();
+    cancelWarm = whenIdle(warmAhead);
     box.addEventListener("scroll", check, { passive: true });
     const resized = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(check);
     resized?.observe(box);
@@ -90,15 +107,23 @@ function useRowWindow(boxRef: React.RefObject<HTMLElement>, count: number, rowHe
       box.removeEventListener("scroll", check);
       resized?.disconnect();
       cancelIdle?.();
+      cancelWarm?.();
     };
   }, [boxRef, count, rowHeight]);
 
   return { start: Math.min(kept.start, count), end: Math.min(kept.end, count) };
 }
 
-export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, testId }: VirtualRowsProps<T>) {
+export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, testId, warmRow }: VirtualRowsProps<T>) {
   const scrollRef = useRef<HTMLDivElement>(null);
-  const { start, end } = useRowWindow(scrollRef, items.length, rowHeight);
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
+  const warm =
+    warmRow &&
+    ((rows: RowRange) => {
+      for (const item of itemsRef.current.slice(rows.start, rows.end)) warmRow(item);
+    });
+  const { start, end } = useRowWindow(scrollRef, items.length, rowHeight, warm);
 
   return (
     // An opaque scroller is scrolled by the compositor; a transparent one is painted again each frame.
