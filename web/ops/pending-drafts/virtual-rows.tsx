@@ -1,10 +1,11 @@
 // A long list that keeps only the rows in and near its own scroll area in the page. Every row has
 // the same height, so rows are placed by their index and never measured, and each is laid out
-// and painted on its own: a row coming into view leaves the others be. Each row's content sits in
-// a painting layer of its own inside the row's clip, so that the browser's moving paint window
-// (its cull rect, which moves with the scroll every few hundred px) reaches the row, not what is
-// painted in it: the content keeps its paint until it changes. The rows are painted in a stacking
-// context of the list's own, so that a row added or dropped repaints the list, not the page.
+// and painted on its own: a row coming into view leaves the others be. Each row's content is a
+// stacking context (a painting layer) of its own inside the row's clip, so that the browser's
+// moving paint window (its cull rect, which moves with the scroll every few hundred px) reaches
+// the row, not what is painted in it: the content keeps its paint until it changes. The rows are
+// painted in a stacking context of the list's own, so that a row added or dropped repaints the
+// list, not the page.
 import { type ReactNode, useLayoutEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 
@@ -136,10 +137,10 @@ export function VirtualRows<T>({ items, rowHeight, label, keyOf, renderRow, test
               key={keyOf(item)}
               aria-posinset={index + 1}
               aria-setsize={items.length}
-              className="absolute left-0 w-full [contain:strict]"
+              className="absolute left-0 w-full [contain:strict] *:isolate"
               style={{ height: rowHeight, top: index * rowHeight }}
             >
-              <div className="size-full [contain:paint]">{renderRow(item)}</div>
+              {renderRow(item)}
             </li>
           );
         })}
