@@ -6,6 +6,7 @@ import type { Draft } from "../../lib/xiaohongshu-api";
 import { CARD_HEIGHT } from "./pending-draft-card";
 import { draftKey } from "./use-pending-drafts";
 import { VirtualRows } from "./virtual-rows";
+import { warmPictures } from "./warm-pictures";
 
 export const PLAIN_LIST_LIMIT = 10;
 // A card and the gap below it.
@@ -20,7 +21,7 @@ export interface PendingListProps {
 
 export function PendingList({ drafts, renderCard }: PendingListProps) {
   if (drafts.length > PLAIN_LIST_LIMIT) {
-    return <VirtualRows items={drafts} rowHeight={ROW_HEIGHT} label={LABEL} keyOf={draftKey} renderRow={renderCard} testId="pending-scroll" />;
+    return <VirtualRows items={drafts} rowHeight={ROW_HEIGHT} label={LABEL} keyOf={draftKey} renderRow={renderCard} testId="pending-scroll" warmRow={warmPictures} />;
   }
   return (
     <ul aria-label={LABEL} className="flex flex-col" style={{ gap: GAP }}>

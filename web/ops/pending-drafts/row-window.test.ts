@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { type Direction, type RowRange, rowsInView, rowsNeed, wantedRows } from "./row-window";
+import { type Direction, type RowRange, rowsInView, rowsNeed, rowsPast, wantedRows } from "./row-window";
 
 const SHAPE = { rowHeight: 100, ahead: 5, behind: 2, low: 3 };
 const rows = (start: number, end: number): RowRange => ({ start, end });
@@ -40,5 +40,17 @@ describe("what the kept rows need", () => {
     { case: "the list begins right above the view", kept: rows(0, 9), view: rows(1, 5), direction: -1, need: null },
   ])("$case: $need", ({ kept, view, direction, need }) => {
     expect(rowsNeed(kept, view, direction, 100, SHAPE)).toBe(need);
+  });
+});
+
+describe("the rows past the kept ones", () => {
+  it.each<{ kept: RowRange; direction: Direction; past: RowRange }>([
+    { kept: rows(8, 19), direction: 1, past: rows(19, 29) },
+    { kept: rows(8, 19), direction: -1, past: rows(0, 8) },
+    { kept: rows(85, 95), direction: 1, past: rows(95, 100) },
+    { kept: rows(94, 100), direction: 1, past: rows(100, 100) },
+    { kept: rows(0, 9), direction: -1, past: rows(0, 0) },
+  ])("$kept.start..$kept.end scrolling $direction: $past.start..$past.end", ({ kept, direction, past }) => {
+    expect(rowsPast(kept, direction, 100, 10)).toEqual(past);
   });
 });

@@ -46,4 +46,9 @@ export function rowsNeed(kept: RowRange, view: RowRange, direction: Direction, c
   return waiting < Math.min(shape.low, there) ? "idle" : null;
 }
 
+/** The `rows` rows past the kept ones in the direction of scrolling: the next to be drawn. */
+export function rowsPast(kept: RowRange, direction: Direction, count: number, rows: number): RowRange {
+  return direction > 0 ? { start: kept.end, end: Math.min(count, kept.end + rows) } : { start: Math.max(0, kept.start - rows), end: kept.start };
+}
+
 export const sameRows = (a: RowRange, b: RowRange) => a.start === b.start && a.end === b.end;
