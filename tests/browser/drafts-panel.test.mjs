@@ -119,11 +119,14 @@ describe("the drafts plugin in Chromium", { timeout: 600_000 }, () => {
 
   test("the schedule field offers nothing earlier than ten minutes from now", async () => {
     await page.getByRole("button", { name: "早八通勤穿搭" }).click();
+    // The field works out its earliest value when it is drawn, somewhere between these two moments
+    // of the page's clock; a minute may begin between them.
+    const before = await page.evaluate(() => Date.now());
     await page.getByRole("button", { name: "定时发布" }).click();
     const field = page.getByLabel("定时发布时间");
     const [min, now] = await field.evaluate((input) => [input.min, Date.now()]);
     const earliest = new Date(min).getTime();
-    assert.ok(earliest - now >= 10 * 60_000 && earliest - now < 11 * 60_000, `min ${min}`);
+    assert.ok(earliest - before >= 10 * 60_000 && earliest - now < 11 * 60_000, `min ${min}`);
     const early = new Date(now + 5 * 60_000);
     const pad = (n) => String(n).padStart(2, "0");
     const local = `${early.getFullYear()}-${pad(early.getMonth() + 1)}-${pad(early.getDate())}T${pad(early.getHours())}:${pad(early.getMinutes())}`;
