@@ -15,7 +15,7 @@ import { MAIN_WINDOW_TITLE, startAppSession } from "./support/app.mjs";
 import { shoot as shootPage } from "./support/artifacts.mjs";
 import { pressKeys, typeIntoFocused, typeText, waitForViewable } from "./support/desktop.mjs";
 import { chooseFiles } from "./support/file-chooser.mjs";
-import { click, clickByText, dragOnto, hoverOver } from "./support/pointer.mjs";
+import { click, clickByText, dragOnto, hoverOver, markByText } from "./support/pointer.mjs";
 import { eventually, Scope } from "./support/processes.mjs";
 import { signInThroughPage } from "./support/sign-in.mjs";
 import { SHOP_PROFILE, startStandIns } from "./support/stand-in-sandbox.mjs";
@@ -293,7 +293,8 @@ describe("the chat page in the app", { timeout: 720_000 }, () => {
     await eventually("the profile page on 主体简介", async () => (await text("main")).includes("所有智能体都会自动读取这里的内容作为上下文"), 20_000);
     const seeded = SHOP_PROFILE.global.profile.subject;
     assert.notEqual(seeded, PROFILE_TEXT);
-    await clickByText(session, "main", "编辑");
+    // The field's own text is drawn before the memory service answers; 编辑 only once it has.
+    await click(session, await eventually("编辑 on the loaded field", () => markByText(session, "main", "编辑"), 20_000));
     const editor = "main textarea";
     await eventually("the editor", () => present(editor), 5_000);
     await session.execute(`document.querySelector(arguments[0]).focus();`, [editor]);
