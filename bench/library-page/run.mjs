@@ -14,13 +14,14 @@ import { fileURLToPath } from "node:url";
 
 import { alternatingRounds, browserVersion as versionOf, median, onBenchPage, parseOptions, percentile, printGroups, withBenchPage } from "../support/bench-page.mjs";
 import { profileCall } from "../messages/cpu-profile.mjs";
+import { clickFrames, printClickFrames, traceCall } from "../support/frame-trace.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const TARGET = 1.2;
 const VARIANTS = ["page", "floor"];
 
-const OPTIONS = { rounds: 5, notes: ["2000", "5000"], profile: false, json: null };
-const USAGE = "[--rounds N] [--notes 2000,5000] [--profile] [--json file]";
+const OPTIONS = { rounds: 5, notes: ["2000", "5000"], profile: false, trace: false, json: null };
+const USAGE = "[--rounds N] [--notes 2000,5000] [--profile] [--trace] [--json file]";
 
 const changeTimes = (runs) => runs.flatMap((run) => run.changes.map((step) => step.paintMs));
 
@@ -67,6 +68,17 @@ async function main() {
           await page.evaluate((argument) => window.__bench.prepare(argument), { variant, notes });
           printGroups(`${variant}: first render, ${notes} notes`, (await profileCall(page, dist, "mount", null)).groups);
           printGroups(`${variant}: the changes`, (await profileCall(page, dist, "change", null)).groups);
+        });
+      }
+      return;
+    }
+    if (options.trace) {
+      const notes = Number(options.notes.at(-1));
+      for (const { variant } of alternatingRounds(options.rounds, VARIANTS)) {
+        await onBenchPage(context, origin, async (page) => {
+          await page.evaluate((argument) => window.__bench.prepare(argument), { variant, notes });
+          await page.evaluate(() => window.__bench.mount());
+          printClickFrames(`${variant}: the changes, ${notes} notes`, clickFrames(await traceCall(page, "change")));
         });
       }
       return;

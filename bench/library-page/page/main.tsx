@@ -5,7 +5,8 @@
 //     rows. "page" is LibraryPage at /ops/library; "floor" asks the same client for the same
 //     library, filters and sorts it with a bare function and shows ten plain rows.
 //   change(): then every sort, time and type choice in turn, each from the click to the frame
-//     painted with the new rows. The floor filters and sorts again and re-renders its ten rows.
+//     painted with the new rows, each once the fades the last one started have ended. The floor
+//     filters and sorts again and re-renders its ten rows.
 import { useEffect, useMemo, useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -169,6 +170,17 @@ function button(variant: Variant, change: Change): HTMLElement {
   return [...group.querySelectorAll("button")].find((item) => item.textContent === change.label)!;
 }
 
+// A chip's colours fade for a moment after it is pressed. The next change waits for the fades to
+// end, as the next click of a person would, so that it is not timed while the last change's fades
+// still restyle and repaint the toolbar each frame; the fades a change starts stay on its clock.
+const fadesDone = () =>
+  Promise.all(
+    document
+      .getAnimations()
+      .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+      .map((animation) => animation.finished.catch(() => undefined)),
+  );
+
 function changed(variant: Variant, change: Change): boolean {
   if (variant === "page") return button(variant, change).getAttribute("aria-pressed") === "true";
   return ((document.querySelector("[data-state]") as HTMLElement).dataset.state ?? "").split("|").includes(change.label);
@@ -204,6 +216,7 @@ window.__bench = {
       });
       if (rowsShown(variant) === 0) throw new Error(`no rows after ${change.label}`);
       changes.push({ ...timing, change: change.label });
+      await fadesDone();
       await settle(2);
     }
     return { changes };

@@ -54,9 +54,11 @@ const ICONS = {
   missing: <AlertTriangle className="size-3.5" aria-label="待补全" />,
 };
 
+// The cover looks the same in every row and has a fixed size: contained, a new page of rows that
+// moves it lays out and paints none of its insides again.
 function Cover({ src, video }: { src: string; video: boolean }) {
   return (
-    <span className="relative flex h-14 w-11 shrink-0 items-center justify-center overflow-hidden rounded-md bg-muted">
+    <span className="relative flex h-14 w-11 shrink-0 items-center justify-center overflow-hidden rounded-md bg-muted [contain:strict]">
       {src ? <img src={src} alt="封面" loading="lazy" className="size-full object-cover" /> : ICONS.noCover}
       <span hidden={!video} className="absolute bottom-0.5 right-0.5 rounded bg-black/60 px-1 text-[9px] leading-3 text-white">
         视频
