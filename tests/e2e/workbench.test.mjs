@@ -196,7 +196,7 @@ describe("the note workbench in the app", { timeout: 720_000 }, () => {
        const pad = (n) => String(n).padStart(2, "0");
        const local = (d) => d.getFullYear() + "-" + pad(d.getMonth() + 1) + "-" + pad(d.getDate()) + "T" + pad(d.getHours()) + ":" + pad(d.getMinutes());
        const earliest = new Date(Math.ceil((Date.now() + 600000) / 60000) * 60000);
-       return { type: input.type, min: input.min, earliest: local(earliest), before: local(new Date(earliest.getTime() - 60000)), zone: Intl.DateTimeFormat().resolvedOptions().timeZone };`,
+       return { type: input.type, min: input.min, earliest: local(earliest), before: local(new Date(earliest.getTime() - 60000)), today: local(new Date()).split("T")[0], zone: Intl.DateTimeFormat().resolvedOptions().timeZone };`,
       [input],
     );
     t.diagnostic(`the field: ${JSON.stringify(facts)}`);
@@ -237,7 +237,8 @@ describe("the note workbench in the app", { timeout: 720_000 }, () => {
       await eventually(`${value} typed`, async () => (await field()).value === value, 5_000).catch(() => {});
     };
 
-    const [today] = facts.min.split("T");
+    // Today's date, not min's: ten minutes before midnight, min is tomorrow's.
+    const { today } = facts;
     const nextYear = `${Number(today.slice(0, 4)) + 1}-06-15T09:30`;
     const cases = [
       { how: "script", value: `${today}T00:00`, underflow: true },
@@ -264,6 +265,8 @@ describe("the note workbench in the app", { timeout: 720_000 }, () => {
       return;
     }
     await setValue("");
+    // The calendar opens on the day it is then, which midnight may have changed since the look above.
+    const calendarDay = await session.execute(`const d = new Date(); return d.getFullYear() + "-" + String(d.getMonth() + 1).padStart(2, "0") + "-" + String(d.getDate()).padStart(2, "0");`);
     await click(session, input);
     const rect = await session.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };`, [input]);
     // The calendar's chosen day (today) is the one blue cell above the field, once it has opened.
@@ -279,10 +282,10 @@ describe("the note workbench in the app", { timeout: 720_000 }, () => {
     assert.ok(chosen && chosen.width < 60 && chosen.height < 40, `no calendar with a chosen day above the field: ${JSON.stringify(chosen)}`);
     await clickScreenAt(chosen.x + chosen.width / 2, chosen.y + chosen.height / 2);
     await pressKeys(windowId, "Escape");
-    await eventually("the calendar's pick in the field", async () => (await field()).value.startsWith(`${today}T`), 5_000).catch(() => {});
+    await eventually("the calendar's pick in the field", async () => (await field()).value.startsWith(`${calendarDay}T`), 5_000).catch(() => {});
     const picked = await field();
     t.diagnostic(`picked today in the calendar: ${JSON.stringify(picked)}`);
-    assert.ok(picked.value.startsWith(`${today}T`), `the calendar gave ${picked.value}`);
+    assert.ok(picked.value.startsWith(`${calendarDay}T`), `the calendar gave ${picked.value}`);
     assert.equal(picked.underflow, true, `today at ${picked.value} is not earlier than min ${facts.min}`);
     await eventually("the app refusing the calendar's pick", async () => {
       const { confirmable, note } = await verdict();
