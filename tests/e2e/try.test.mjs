@@ -84,8 +84,12 @@ async function stopSetup(script, env) {
   script.signal("SIGTERM");
   await script.waitForExit(20_000);
   assert.equal(script.stdoutLines.at(-1), "[try] stand-ins stopped", script.transcript());
-  for (const port of PORTS) assert.equal(await portAnswers(port), false, `port ${port} still answers after the script ended`);
-  assert.deepEqual(await sidecarCommands(env.TOLVANE_RESOURCE_DIR), []);
+  // The app's sidecars go down once the app has gone, which a busy machine may finish after the
+  // script: each is waited for, and a port or a sidecar that stays fails the case.
+  for (const port of PORTS) {
+    await eventually(`port ${port} closed after the script ended`, async () => !(await portAnswers(port)), 10_000);
+  }
+  await eventually("no sidecar of the script's left", async () => (await sidecarCommands(env.TOLVANE_RESOURCE_DIR)).length === 0, 10_000);
 }
 
 async function assertPortsFree() {
