@@ -6,6 +6,7 @@ import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { after, before, beforeEach, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { isDeepStrictEqual } from "node:util";
 
 import { useFixturePage } from "./support/fixture-page.mjs";
 import { eventually } from "./support/page-harness.mjs";
@@ -98,7 +99,9 @@ describe("useXiaohongshuMcp in Chromium", { timeout: 600_000 }, () => {
   test("an mcp-terminated within 5 s after a start is ignored, a later one is heard", async () => {
     await open({ get_mcp_status: { value: STOPPED }, start_xiaohongshu_mcp: { value: RUNNING } });
     assert.equal(await app.page.evaluate(() => window.__mcp.startMcp()), true);
-    assert.deepEqual(await app.state(), { status: RUNNING, logs: [], error: null, isLoggingIn: false, isStopping: false, startEpoch: 1 });
+    // The start's state is drawn in a render of its own, which a busy machine may give after the answer.
+    const started = { status: RUNNING, logs: [], error: null, isLoggingIn: false, isStopping: false, startEpoch: 1 };
+    await until("the started state", (state) => isDeepStrictEqual(state, started));
 
     await app.emit("mcp-terminated", null);
     await eventually("the ignored report in the console", () =>
