@@ -5,6 +5,8 @@
 //   page: LibraryPage;
 //   floor: the same library asked for through the same client, filtered and sorted by a bare
 //     function, ten plain rows.
+//   rows: the floor's bare filter with the page's own table of rows (printed apart, no target:
+//     what the rest of the page costs, and what the look of the rows costs).
 // Prints the medians, the ratios against the target (≤ 1.2×) and how the page's times grow from
 // the smallest library to the largest beside the growth of the rows.
 // Not a test: it runs by hand (see README.md), never in CI.
@@ -18,7 +20,9 @@ import { clickFrames, printClickFrames, traceCall } from "../support/frame-trace
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const TARGET = 1.2;
-const VARIANTS = ["page", "floor"];
+const VARIANTS = ["page", "floor", "rows"];
+const MOUNT_TITLES = { page: "LibraryPage", floor: "floor: bare filter + ten plain rows", rows: "bare filter + the page's ten rows" };
+const CHANGE_TITLES = { page: "LibraryPage", floor: "floor: bare filter + plain re-render", rows: "bare filter + the page's rows" };
 
 const OPTIONS = { rounds: 5, notes: ["2000", "5000"], profile: false, trace: false, json: null };
 const USAGE = "[--rounds N] [--notes 2000,5000] [--profile] [--trace] [--json file]";
@@ -38,14 +42,20 @@ function report(all, options, version) {
     console.log(`\n${notes} notes: first render (to the first frame painted with the ten rows)`);
     console.log(`${"".padEnd(40)}${["commit", "layout", "paint"].map((key) => key.padStart(10)).join("")}`);
     for (const variant of VARIANTS) {
-      line(variant === "page" ? "LibraryPage" : "floor: bare filter + ten plain rows", ["commitMs", "layoutMs", "paintMs"].map((key) => median(results[variant].map((run) => run.mount[key]))));
+      line(MOUNT_TITLES[variant], ["commitMs", "layoutMs", "paintMs"].map((key) => median(results[variant].map((run) => run.mount[key]))));
     }
     console.log(`${notes} notes: each filter or sort change (click to the frame painted), ${options.rounds} rounds x ${results.page[0].changes.length} changes`);
     console.log(`${"".padEnd(40)}${["p50", "p95"].map((key) => key.padStart(10)).join("")}`);
-    for (const variant of VARIANTS) line(variant === "page" ? "LibraryPage" : "floor: bare filter + plain re-render", [50, 95].map((p) => change(variant, p)));
+    for (const variant of VARIANTS) line(CHANGE_TITLES[variant], [50, 95].map((p) => change(variant, p)));
     ratio(`first render, ${notes} notes, page / floor`, mount("page") / mount("floor"));
     ratio(`change p50, ${notes} notes, page / floor`, change("page", 50) / change("floor", 50));
     ratio(`change p95, ${notes} notes, page / floor`, change("page", 95) / change("floor", 95));
+    // Where the time goes: the rest of the page beside its rows, and the rows' look beside plain ones.
+    const split = (title, of) => console.log(`  ${title.padEnd(44)}${["first render", "change p50", "change p95"].map((what, index) => `${what} ${of(index).toFixed(2)}x`).join(", ")}`);
+    const figure = (variant, index) => [mount(variant), change(variant, 50), change(variant, 95)][index];
+    console.log("where it goes (no target):");
+    split("page / bare filter + the page's rows", (index) => figure("page", index) / figure("rows", index));
+    split("the page's rows / plain rows (both bare filter)", (index) => figure("rows", index) / figure("floor", index));
   }
   const [small, large] = [options.notes[0], options.notes.at(-1)];
   if (small !== large) {

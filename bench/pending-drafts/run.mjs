@@ -14,6 +14,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { browserVersion as versionOf, median, onBenchPage, parseOptions, percentile, withBenchPage } from "../support/bench-page.mjs";
+import { clickFrames, printClickFrames, traceCall } from "../support/frame-trace.mjs";
 import { draftRows } from "./fixtures.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,8 +25,10 @@ const { startFakeXiaohongshuService } = createRequire(import.meta.url)("../../te
 const TARGET = 2;
 const FLOOR_DRAFTS = 10;
 
-const OPTIONS = { rounds: 5, drafts: 2000, frames: 120, step: 120, json: null };
-const USAGE = "[--rounds N] [--drafts N] [--frames N] [--step PX] [--json file]";
+const OPTIONS = { rounds: 5, drafts: 2000, frames: 120, step: 120, trace: false, json: null };
+const USAGE = "[--rounds N] [--drafts N] [--frames N] [--step PX] [--trace] [--json file]";
+// With --trace: the frames printed apart, the slowest twentieth of them (what the p95 is made of).
+const SLOW_SHARE = 0.05;
 
 const pendingOf = (rows) => rows.filter((row) => row.status !== "published").length;
 
@@ -36,7 +39,9 @@ async function measureOnce(context, origin, service, rows, options) {
     const mount = await page.evaluate(() => window.__bench.mount());
     // The pictures in view load and the cards settle before scrolling.
     await page.waitForTimeout(300);
-    const scroll = await page.evaluate((argument) => window.__bench.scroll(argument), { frames: options.frames, step: options.step });
+    const argument = { frames: options.frames, step: options.step };
+    if (options.trace) return { frames: clickFrames(await traceCall(page, "scroll", argument), "scroll") };
+    const scroll = await page.evaluate((given) => window.__bench.scroll(given), argument);
     return { version: await versionOf(page), mount, scroll: { ...scroll, p95Ms: percentile(scroll.frameMs, 95) } };
   });
 }
@@ -82,6 +87,17 @@ async function main() {
     await withBenchPage(path.join(here, "page"), { name: "pending-drafts" }, async ({ context, origin }) => {
       // The bridge stand-in makes the page take its desktop paths, the data service's address among them.
       await context.addInitScript({ path: STAND_IN });
+      if (options.trace) {
+        for (let round = 0; round < options.rounds; ++round) {
+          for (const variant of round % 2 === 0 ? ["many", "few"] : ["few", "many"]) {
+            const { frames } = await measureOnce(context, origin, service, rows[variant], options);
+            const slow = [...frames].sort((a, b) => b.frameMs - a.frameMs).slice(0, Math.max(1, Math.round(frames.length * SLOW_SHARE)));
+            printClickFrames(`${variant}: every scroll frame`, frames, "scroll");
+            printClickFrames(`${variant}: the slowest ${slow.length}`, slow, "scroll");
+          }
+        }
+        return;
+      }
       const results = { many: [], few: [] };
       let version = "";
       for (let round = 0; round < options.rounds; ++round) {

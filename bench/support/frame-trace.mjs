@@ -5,14 +5,14 @@
 // threads after that frame and is summed apart.
 const CATEGORIES = ["devtools.timeline", "disabled-by-default-devtools.timeline", "blink", "cc", "benchmark"].join(",");
 
-/** Runs window.__bench[run]() traced; answers the trace's events. */
-export async function traceCall(page, run) {
+/** Runs window.__bench[run](argument) traced; answers the trace's events. */
+export async function traceCall(page, run, argument) {
   const session = await page.context().newCDPSession(page);
   const events = [];
   session.on("Tracing.dataCollected", ({ value }) => events.push(...value));
   const complete = new Promise((resolve) => session.once("Tracing.tracingComplete", resolve));
   await session.send("Tracing.start", { categories: CATEGORIES, transferMode: "ReportEvents" });
-  await page.evaluate((name) => window.__bench[name](), run);
+  await page.evaluate(([name, given]) => window.__bench[name](given), [run, argument]);
   await session.send("Tracing.end");
   await complete;
   await session.detach();
@@ -31,9 +31,12 @@ const PHASES = [
 const phaseOf = (name) => PHASES.find(([, pattern]) => pattern.test(name))?.[0] ?? "other";
 export const PHASE_NAMES = [...PHASES.map(([name]) => name), "other"];
 
-/** Per click of `events`: { frameMs, phases: { name: ms }, styleElements, layoutObjects, rasterMs }. */
-export function clickFrames(events) {
-  const clicks = events.filter((e) => e.ph === "X" && e.name === "EventDispatch" && e.args?.data?.type === "click").sort((a, b) => a.ts - b.ts);
+/**
+ * Per event of `type` dispatched in `events` (a click, a scroll): { frameMs, phases: { name: ms },
+ * styleElements, layoutObjects, rasterMs }, from the event to the end of the next commit.
+ */
+export function clickFrames(events, type = "click") {
+  const clicks = events.filter((e) => e.ph === "X" && e.name === "EventDispatch" && e.args?.data?.type === type).sort((a, b) => a.ts - b.ts);
   if (clicks.length === 0) return [];
   const { pid, tid } = clicks[0];
   const main = events.filter((e) => e.pid === pid && e.tid === tid && e.ph === "X" && e.dur !== undefined).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
@@ -47,8 +50,12 @@ export function clickFrames(events) {
     open.push(event);
   }
   const raster = events.filter((e) => e.ph === "X" && e.name === "RasterTask");
-  return clicks.map((click, index) => {
-    const next = clicks[index + 1]?.ts ?? Infinity;
+  const commitAfter = (ts) => main.find((e) => e.name === "Commit" && e.ts > ts);
+  // Of the events shown by one frame (a scroll is dispatched twice: by the page, then by the
+  // browser in the next frame), the first one is kept, timed to that frame.
+  const firsts = clicks.filter((click, index) => index === 0 || commitAfter(clicks[index - 1].ts) !== commitAfter(click.ts));
+  return firsts.map((click, index) => {
+    const next = firsts[index + 1]?.ts ?? Infinity;
     const commit = main.find((e) => e.name === "Commit" && e.ts > click.ts && e.ts < next);
     const end = commit ? commit.ts + commit.dur : next;
     const inFrame = main.filter((e) => e.ts >= click.ts && e.ts < end);
@@ -64,11 +71,13 @@ export function clickFrames(events) {
   });
 }
 
-/** Prints the mean per click and each click's style and layout sizes. */
-export function printClickFrames(title, frames) {
+/** Prints the mean per click (or other event) and each one's style and layout sizes. */
+export function printClickFrames(title, frames, what = "click") {
   const mean = (pick) => frames.reduce((sum, frame) => sum + pick(frame), 0) / frames.length;
-  console.log(`\n${title}: mean of ${frames.length} clicks, click to the end of the frame's commit, main-thread self time`);
+  console.log(`\n${title}: mean of ${frames.length} ${what}s, ${what} to the end of the frame's commit, main-thread self time`);
   console.log(`  frame ${mean((f) => f.frameMs).toFixed(2)} ms = ${PHASE_NAMES.map((name) => `${name} ${mean((f) => f.phases[name]).toFixed(2)}`).join(", ")}; raster after it ${mean((f) => f.rasterMs).toFixed(2)} ms`);
-  console.log(`  elements restyled per click: ${frames.map((f) => f.styleElements.join("+") || "0").join(" ")}`);
-  console.log(`  objects laid out per click (dirty/all): ${frames.map((f) => f.layoutObjects.join("+") || "0").join(" ")}`);
+  // Each one's sizes, where there are few enough to read.
+  if (frames.length > 20) return;
+  console.log(`  elements restyled per ${what}: ${frames.map((f) => f.styleElements.join("+") || "0").join(" ")}`);
+  console.log(`  objects laid out per ${what} (dirty/all): ${frames.map((f) => f.layoutObjects.join("+") || "0").join(" ")}`);
 }

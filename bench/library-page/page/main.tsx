@@ -3,10 +3,12 @@
 //     starts and answered by this page's fetch; fonts and the class merger warmed.
 //   mount(): the variant rendered at the start of a frame to the first frame painted with its ten
 //     rows. "page" is LibraryPage at /ops/library; "floor" asks the same client for the same
-//     library, filters and sorts it with a bare function and shows ten plain rows.
+//     library, filters and sorts it with a bare function and shows ten plain rows; "rows" is the
+//     floor's bare filter with the page's own table of rows instead of plain ones (what the look
+//     of the rows costs, apart from the rest of the page).
 //   change(): then every sort, time and type choice in turn, each from the click to the frame
 //     painted with the new rows, each once the fades the last one started have ended. The floor
-//     filters and sorts again and re-renders its ten rows.
+//     filters and sorts again and re-renders its ten rows ("rows": its table of them).
 import { useEffect, useMemo, useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
@@ -16,6 +18,7 @@ import { MemoryRouter, Route, Routes } from "../../../web/node_modules/react-rou
 
 import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-api";
 import { LibraryPage } from "../../../web/ops/library/library-page";
+import { LibraryTable, type RowActions } from "../../../web/ops/library/library-table";
 import { cn } from "../../../web/ui/cn";
 import { MainContextProvider, type MainContextValue } from "../../../web/domain/main-context";
 import { answerFetch } from "../../support/answered-fetch";
@@ -24,7 +27,7 @@ import { settle, timeToPaint, type Timing, warmFonts } from "../../support/paint
 import { libraryAnswer } from "./fixtures";
 import "./styles.css";
 
-type Variant = "page" | "floor";
+type Variant = "page" | "floor" | "rows";
 
 export interface Change {
   group: "排序" | "时间" | "类型";
@@ -79,7 +82,11 @@ function bareRows(notes: TrendingItem[], state: { sort: string; range: string; t
   return notes.filter((note) => (type === "all" || note.type === type) && timeOf(note) >= since).sort((a, b) => value(b) - value(a));
 }
 
-function Floor() {
+const NOTHING = () => {};
+const NO_ACTIONS: RowActions = { onOpen: NOTHING, onToggle: NOTHING, onAuthor: NOTHING, onEnrich: NOTHING, onReplicate: NOTHING, onAddToDraft: NOTHING, onDelete: NOTHING };
+const NONE: ReadonlySet<string> = new Set();
+
+function Floor({ pageRows }: { pageRows: boolean }) {
   const [notes, setNotes] = useState<TrendingItem[]>([]);
   const [state, setState] = useState({ sort: "点赞最多", range: "30d", type: "全部" });
   useEffect(() => {
@@ -95,17 +102,21 @@ function Floor() {
           {change.label}
         </button>
       ))}
-      <div data-floor>
-        {rows.map((note) => (
-          <div key={note.id} className="flex gap-3 border-b py-2 text-sm">
-            <span className="w-64 truncate">{note.title}</span>
-            <span>{note.author}</span>
-            <span>{note.likes}</span>
-            <span>{note.collects}</span>
-            <span>{note.comments}</span>
-          </div>
-        ))}
-      </div>
+      {pageRows ? (
+        <LibraryTable rows={rows} live={[]} selected={NONE} enriching={NONE} highlightedNoteId={null} agentsReady={false} allSelected={false} onToggleAll={NOTHING} actions={NO_ACTIONS} empty={null} />
+      ) : (
+        <div data-floor>
+          {rows.map((note) => (
+            <div key={note.id} className="flex gap-3 border-b py-2 text-sm">
+              <span className="w-64 truncate">{note.title}</span>
+              <span>{note.author}</span>
+              <span>{note.likes}</span>
+              <span>{note.collects}</span>
+              <span>{note.comments}</span>
+            </div>
+          ))}
+        </div>
+      )}
     </div>
   );
 }
@@ -133,7 +144,7 @@ function Area({ variant }: { variant: Variant }) {
           </MemoryRouter>
         </MainContextProvider>
       ) : (
-        <Floor />
+        <Floor pageRows={variant === "rows"} />
       )}
     </AppFrame>
   );
@@ -162,17 +173,17 @@ async function warmTypeScale(text: string) {
 const PAGE_ROWS = "table[aria-label='爆款笔记'] tbody tr[aria-selected]";
 let prepared: Variant | null = null;
 
-const rowsShown = (variant: Variant) => document.querySelectorAll(variant === "page" ? PAGE_ROWS : "[data-floor] > div").length;
+const rowsShown = (variant: Variant) => document.querySelectorAll(variant === "floor" ? "[data-floor] > div" : PAGE_ROWS).length;
 
 function button(variant: Variant, change: Change): HTMLElement {
-  if (variant === "floor") return document.querySelector(`[data-change='${change.label}']`)!;
+  if (variant !== "page") return document.querySelector(`[data-change='${change.label}']`)!;
   const group = document.querySelector(`[role=toolbar] [role=group][aria-label='${change.group}']`)!;
   return [...group.querySelectorAll("button")].find((item) => item.textContent === change.label)!;
 }
 
-// A chip's colours fade for a moment after it is pressed. The next change waits for the fades to
-// end, as the next click of a person would, so that it is not timed while the last change's fades
-// still restyle and repaint the toolbar each frame; the fades a change starts stay on its clock.
+// Whatever fades for a moment after a click (a button's colours, say): the next change waits for
+// the fades to end, as the next click of a person would, so that it is not timed while the last
+// change's fades still restyle and repaint each frame; the fades a change starts stay on its clock.
 const fadesDone = () =>
   Promise.all(
     document

@@ -66,7 +66,9 @@ const ENRICH_RELOADS_MS = [1000, 4000] as const;
 const POLL_EVERY_MS = 3000;
 const POLL_TIMES = 10;
 
-const chip = cva("cursor-pointer rounded-md px-2.5 py-1 text-xs transition-colors", {
+// A chip takes its new colours at once: a fade would restyle and repaint the toolbar in every
+// frame of it, the first frame of the new rows among them.
+const chip = cva("cursor-pointer rounded-md px-2.5 py-1 text-xs", {
   variants: { active: { true: "bg-primary text-primary-foreground", false: "text-muted-foreground hover:bg-accent hover:text-foreground" } },
 });
 
