@@ -1,9 +1,9 @@
-// The library the page shows: every enriched note, read in one request. A reload that an older
+// The library the page shows: every enriched note. A reload that an older
 // one overtakes is dropped, and so is any answer after the page is gone.
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import { errorText } from "../../lib/error-text";
-import { fetchTrending, type TrendingItem } from "../../lib/xiaohongshu-api";
+import { fetchTrending, type TrendingItem, type TrendingPage } from "../../lib/xiaohongshu-api";
 import { useMounted } from "../../lib/use-mounted";
 
 export const LIBRARY_PAGE_SIZE = 2000;
@@ -19,7 +19,24 @@ export interface Library {
   drop: (ids: ReadonlySet<string>) => void;
 }
 
-const readLibrary = () => fetchTrending(1, LIBRARY_PAGE_SIZE, undefined, undefined, false, false, true);
+const readPage = (page: number) => fetchTrending(page, LIBRARY_PAGE_SIZE, undefined, undefined, false, false, true);
+
+/**
+ * Every enriched note: the service answers at most 2000 at once, so a larger library is read
+ * page by page, until the total it gives is reached or a page comes back empty. A note that moves
+ * to the next page while the pages are read (a note collected meanwhile goes first) is kept once.
+ */
+export async function readLibrary(read: (page: number) => Promise<TrendingPage> = readPage): Promise<TrendingItem[]> {
+  const first = await read(1);
+  const { total, totalPages } = first.pagination;
+  const notes = [...first.items];
+  for (let page = 2; page <= totalPages && notes.length < total; ++page) {
+    const { items } = await read(page);
+    if (items.length === 0) break;
+    notes.push(...items);
+  }
+  return notes.length === first.items.length ? notes : [...new Map(notes.map((note) => [note.id, note])).values()];
+}
 
 export function useLibrary(): Library {
   const [notes, setNotes] = useState<TrendingItem[]>([]);
@@ -32,11 +49,11 @@ export function useLibrary(): Library {
       const ticket = ++latest.current;
       if (shown) setLoad({ state: "loading" });
       try {
-        const page = await readLibrary();
-        if (!mounted.current || ticket !== latest.current) return page.items;
-        setNotes(page.items);
+        const read = await readLibrary();
+        if (!mounted.current || ticket !== latest.current) return read;
+        setNotes(read);
         setLoad({ state: "ready" });
-        return page.items;
+        return read;
       } catch (failure) {
         if (mounted.current && ticket === latest.current && shown) setLoad({ state: "failed", message: errorText(failure) });
         return null;
