@@ -56,7 +56,7 @@ export const DraftTabCard = memo(function DraftTabCard({ draft, position, total,
       aria-setsize={total}
       data-draft-id={String(draft.id)}
       style={{ height: CARD_HEIGHT }}
-      className="flex min-w-0 flex-col overflow-hidden rounded-lg border border-border bg-card shadow-xs transition-shadow [contain:content] hover:shadow-md"
+      className="flex min-w-0 flex-col overflow-hidden rounded-lg border border-border bg-card shadow-flat transition-colors [contain:content] hover:border-primary/40"
     >
       <div className="relative h-[140px] shrink-0 bg-muted">
         {cover ? (

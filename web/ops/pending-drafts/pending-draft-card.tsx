@@ -56,7 +56,7 @@ export const PendingDraftCard = memo(function PendingDraftCard({ draft, sync, co
       aria-label={title || "无标题"}
       data-draft-id={String(draft.id)}
       style={{ height: CARD_HEIGHT }}
-      className="flex gap-4 overflow-hidden rounded-xl border bg-card p-3 shadow-sm"
+      className="flex gap-4 overflow-hidden rounded-xl border bg-card p-3 shadow-flat"
     >
       <div className="relative h-full w-[136px] shrink-0 overflow-hidden rounded-lg bg-muted">
         {images[0] ? (

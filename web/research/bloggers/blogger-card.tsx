@@ -37,7 +37,7 @@ export function BloggerCard({ blogger, marked, pending, onToggleBenchmark, onOpe
       role="article"
       aria-label={name}
       onClick={onOpen}
-      className="flex cursor-pointer flex-col gap-3 p-4 transition-shadow hover:shadow-md"
+      className="flex cursor-pointer flex-col gap-3 p-4 transition-colors hover:border-primary/40"
     >
       <div className="flex items-start gap-3">
         <BloggerAvatar avatar={blogger.avatar} name={name} className="size-11 text-base" />

@@ -119,7 +119,7 @@ export function LibraryCard(props: LibraryCardProps) {
       data-selected={selectMode ? selected : undefined}
       onClick={() => (selectMode ? props.onToggleSelected() : props.onOpen(false))}
       className={cn(
-        "relative flex h-full cursor-pointer flex-col gap-2.5 rounded-xl border bg-card p-3.5 shadow-sm transition-shadow hover:shadow-md",
+        "relative flex h-full cursor-pointer flex-col gap-2.5 rounded-xl border bg-card p-3.5 shadow-flat transition-colors hover:border-primary/40",
         own && "border-primary ring-1 ring-primary",
         selectMode && selected && "bg-primary/5",
         deleting && "opacity-60",
