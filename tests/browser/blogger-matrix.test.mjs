@@ -224,8 +224,9 @@ describe("the benchmark matrix in Chromium", { timeout: 600_000 }, () => {
     await confirm.getByText("确定删除这份对比报告？").waitFor();
     await confirm.getByRole("button", { name: "删除" }).click();
     await region("AI 对比分析报告").getByText("选择博主后点击「生成对比分析」，AI 将从六个维度横向对比").waitFor();
-    await eventually("four archived reports left", async () => (await archive().count()) === 4);
-    assert.equal(await page().getByRole("button", { name: /查看全部/ }).count(), 0);
+    // The folded list showed four of the five already; the list read again after the deletion
+    // shows four without "查看全部".
+    await eventually("four archived reports left", async () => (await archive().count()) === 4 && (await page().getByRole("button", { name: /查看全部/ }).count()) === 0);
     assert.deepEqual(dataService.control.state().benchmarkReports.map((row) => row.id), [2, 3, 4, 5]);
 
     await page().getByRole("button", { name: `移除 ${NICKNAMES[1]}` }).click();
