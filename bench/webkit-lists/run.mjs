@@ -15,6 +15,7 @@
 // Not a test: it runs by hand (see README.md), never in CI.
 import { readFile } from "node:fs/promises";
 
+import { scrollStep } from "../support/back-and-forth.mjs";
 import { median, parseOptions, percentile } from "../support/bench-page.mjs";
 import { draftRows } from "../pending-drafts/fixtures.mjs";
 import { MAIN_WINDOW_TITLE, startAppSession } from "../../tests/e2e/support/app.mjs";
@@ -47,6 +48,7 @@ const PAGES = [
 // Scrolls once per animation frame and answers the times between frames.
 const SCROLL = `
   const [frames, step, done] = arguments;
+  ${scrollStep}
   const area = SCROLLER;
   let direction = 1;
   const gaps = [];
@@ -56,13 +58,7 @@ const SCROLL = `
     gaps.push(now - last);
     last = now;
     if (gaps.length > frames) return done(gaps.slice(1));
-    const limit = area.scrollHeight - area.clientHeight;
-    let top = area.scrollTop + direction * step;
-    if (top > limit || top < 0) {
-      direction = -direction;
-      top = area.scrollTop + direction * step;
-    }
-    area.scrollTop = top;
+    direction = scrollStep(area, direction, step);
     requestAnimationFrame(next);
   };
   requestAnimationFrame(() => { last = performance.now(); requestAnimationFrame(next); });`;

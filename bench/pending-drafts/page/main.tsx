@@ -10,6 +10,7 @@ import { createRoot } from "react-dom/client";
 
 import { PendingDraftsPage } from "../../../web/ops/pending-drafts/pending-drafts-page";
 import { afterThisFrame, timeToPaint, type Timing, warmFonts } from "../../support/paint-timing";
+import { scrollStep } from "../../support/back-and-forth.mjs";
 import "./styles.css";
 
 const root = createRoot(document.getElementById("root")!);
@@ -44,13 +45,7 @@ async function scroll({ frames, step }: { frames: number; step: number }) {
       await new Promise<number>((resolve) =>
         requestAnimationFrame(() => {
           const started = performance.now();
-          const limit = area.scrollHeight - area.clientHeight;
-          let next = area.scrollTop + direction * step;
-          if (next > limit || next < 0) {
-            direction = -direction;
-            next = area.scrollTop + direction * step;
-          }
-          area.scrollTop = next;
+          direction = scrollStep(area, direction, step);
           area.dispatchEvent(new Event("scroll"));
           void document.body.getBoundingClientRect();
           afterThisFrame(() => resolve(performance.now() - started));

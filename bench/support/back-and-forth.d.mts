@@ -1,0 +1,1 @@
+export declare function scrollStep(area: HTMLElement, direction: number, step: number): number;
