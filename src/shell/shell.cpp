@@ -38,6 +38,9 @@ namespace {
 
 constexpr const char* kProgramName = "tol-vane-desktop";
 constexpr std::string_view kNavigationLog = "navigation";
+// Told to the page when the web view has taken one of its saves as a download: the page starts
+// its next save only then (see save-file.ts).
+constexpr std::string_view kDownloadStartedEvent = "download-started";
 
 std::string random_token() {
   std::random_device device;
@@ -84,6 +87,7 @@ class Shell final : public AppHandle {
 
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   bool is_shell_load(const NavigationRequest& request);
   // Once the view has been kept from `address`: hands it to the desktop, or logs the refusal.
   void carry_out(NavigationDecision decided, std::string_view address);
@@ -125,6 +129,7 @@ GObjectPtr<WebKitWebContext> Shell::make_web_context() {
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
   register_app_scheme(context.get(), context_.assets);
   save_downloads_in_download_folder(context.get());
+  connect(context.get(), "download-started", on_download_started, this);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
     connect(context.get(), "automation-started", on_automation_started, this);
@@ -279,6 +284,12 @@ gboolean Shell::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
 
 void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<Shell*>(self)->shell_services_->page_replaced();
+}
+
+void Shell::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  (void)static_cast<Shell*>(self)->emit(kDownloadStartedEvent, Json(shown_address(uri != nullptr ? uri : "")));
 }
 
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { openUrl } from "../lib/shell";
 import { FileCard, type FilePart } from "./file-card";
 
-vi.mock("../lib/shell", () => ({ openUrl: vi.fn(() => Promise.resolve()) }));
+vi.mock("../lib/shell", () => ({ isDesktopShell: () => false, openUrl: vi.fn(() => Promise.resolve()) }));
 
 const writeText = vi.fn((_text: string) => Promise.resolve());
 const saved: { href: string; download: string }[] = [];

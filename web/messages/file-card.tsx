@@ -39,7 +39,7 @@ export function FileCard({ part }: { part: FilePart }) {
     if (address.startsWith("http")) {
       openUrl(address).catch((error: unknown) => console.error("[FileCard] 打开文件失败:", error));
     } else {
-      saveAddress(address, name);
+      void saveAddress(address, name);
     }
   };
 

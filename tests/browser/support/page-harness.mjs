@@ -392,6 +392,11 @@ export class PageHarness {
     page.on("console", (message) => consoleLines.push({ time: message.timestamp(), type: message.type(), text: message.text() }));
     const pageErrors = [];
     page.on("pageerror", (error) => pageErrors.push(error));
+    // The shell tells the page when the web view has taken a save as a download; the page waits
+    // for that before its next save.
+    page.on("download", (download) => {
+      page.evaluate((address) => window.__TOLVANE_STAND_IN__?.emit("download-started", address), download.url()).catch(() => {});
+    });
 
     if (Object.keys(storage).length > 0) {
       await page.goto(this.origin + SEED_PATH);

@@ -153,7 +153,7 @@ export function useImageGeneration({ notifyError = toast.error }: UseImageGenera
       const response = await fetchImage(url);
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
       const blob = await response.blob();
-      saveBlob(blob, downloadFileName(blob.type || (response.headers.get("content-type") ?? ""), url, Date.now()));
+      await saveBlob(blob, downloadFileName(blob.type || (response.headers.get("content-type") ?? ""), url, Date.now()));
     } catch (error) {
       console.error("Download failed:", errorText(error));
       notify.current(`下载失败: ${errorText(error)}`);

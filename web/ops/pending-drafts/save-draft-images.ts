@@ -19,7 +19,7 @@ export async function saveDraftImages(draft: { title?: string | null; images: re
     try {
       const response = await routedFetch(getDraftImageUrl(image));
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
-      saveBlob(await response.blob(), name);
+      await saveBlob(await response.blob(), name);
       outcome.saved.push(name);
     } catch (error) {
       outcome.failed.push(`${name}: ${errorText(error)}`);
