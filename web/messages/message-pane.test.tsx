@@ -95,6 +95,20 @@ describe("MessagePane following new entries", () => {
     expect(floatingButton()).toBe(button);
   });
 
+  it("scrolled up, a new entry before the position is read: stays where it is and says 有新消息", () => {
+    const pane = show(["a", "b", "c", "d", "e"]);
+    pane.scrollUp(150);
+    settle(10);
+    const before = pane.list.scrollTop;
+
+    pane.update(["a", "b", "c", "d", "e", "f"]);
+    settle(50);
+
+    expect(scrollTo).not.toHaveBeenCalled();
+    expect(pane.list.scrollTop).toBe(before);
+    expect(floatingButton()).toBe("有新消息");
+  });
+
   it("does not scroll while text streams into the last entry", () => {
     const pane = show(["a", "b", "c"]);
     for (const text of ["c 1", "c 1 2", "c 1 2 3"]) {

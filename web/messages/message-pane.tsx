@@ -181,8 +181,20 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     if (bottom) setHasNew(false);
   }, []);
 
+  // Where the last scroll event left the list.
+  const lastScrollTop = useRef(Number.POSITIVE_INFINITY);
   const onScroll = useCallback(() => {
     keepAnchor();
+    const list = listRef.current;
+    if (list) {
+      // A scroll up and away from the end stops the following at once, before the position is
+      // read: a new entry arriving meanwhile must not pull the reader back down. Following scrolls
+      // only ever go down.
+      if (list.scrollTop < lastScrollTop.current && list.scrollHeight - list.scrollTop - list.clientHeight >= BOTTOM_THRESHOLD_PX) {
+        atBottomRef.current = false;
+      }
+      lastScrollTop.current = list.scrollTop;
+    }
     mountAboveIfNear();
     if (checkTimer.current === undefined) checkTimer.current = setTimeout(checkPosition, SCROLL_CHECK_DELAY_MS);
   }, [checkPosition, keepAnchor, mountAboveIfNear]);
