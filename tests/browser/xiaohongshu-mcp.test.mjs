@@ -92,12 +92,16 @@ describe("useXiaohongshuMcp in Chromium", { timeout: 600_000 }, () => {
     assert.equal((await app.state()).status.running, false);
 
     await sleep(5_000);
+    // The service runs now: the status asked at mount, still retried, says so too.
+    await app.answer("get_mcp_status", { value: RUNNING });
     await app.emit("mcp-started", RUNNING);
     await until("a start report after the window", (state) => state.status.running && state.startEpoch === 1);
   });
 
   test("an mcp-terminated within 5 s after a start is ignored, a later one is heard", async () => {
-    await open({ get_mcp_status: { value: STOPPED }, start_xiaohongshu_mcp: { value: RUNNING } });
+    // The status asked at mount says running too: that answer may come after the start's, and the
+    // stand-in does not know that the service was started meanwhile.
+    await open({ get_mcp_status: { value: RUNNING }, start_xiaohongshu_mcp: { value: RUNNING } });
     assert.equal(await app.page.evaluate(() => window.__mcp.startMcp()), true);
     // The start's state is drawn in a render of its own, which a busy machine may give after the answer.
     const started = { status: RUNNING, logs: [], error: null, isLoggingIn: false, isStopping: false, startEpoch: 1 };
