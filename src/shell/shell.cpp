@@ -38,8 +38,8 @@ namespace {
 
 constexpr const char* kProgramName = "tol-vane-desktop";
 constexpr std::string_view kNavigationLog = "navigation";
-// Told to the page when the web view has taken one of its saves as a download: the page starts
-// its next save only then (see save-file.ts).
+// Told to the page whenever the web view starts a download: the page starts its next save only
+// once the one before it has become a download (see save-file.ts).
 constexpr std::string_view kDownloadStartedEvent = "download-started";
 
 std::string random_token() {

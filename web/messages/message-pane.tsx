@@ -101,6 +101,10 @@ interface Anchor {
   scrollTop: number;
 }
 
+function distanceToEnd(list: HTMLElement): number {
+  return list.scrollHeight - list.scrollTop - list.clientHeight;
+}
+
 function scrollToEnd(list: HTMLElement, behavior: ScrollBehavior) {
   if (behavior === "smooth" && typeof list.scrollTo === "function") list.scrollTo({ top: list.scrollHeight, behavior });
   else list.scrollTop = list.scrollHeight;
@@ -175,13 +179,13 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     checkTimer.current = undefined;
     const list = listRef.current;
     if (!list) return;
-    const bottom = list.scrollHeight - list.scrollTop - list.clientHeight < BOTTOM_THRESHOLD_PX;
+    const bottom = distanceToEnd(list) < BOTTOM_THRESHOLD_PX;
     atBottomRef.current = bottom;
     setAtBottom(bottom);
     if (bottom) setHasNew(false);
   }, []);
 
-  // Where the last scroll event left the list.
+  // Where the last scroll event left the list (before the first, above anything).
   const lastScrollTop = useRef(Number.POSITIVE_INFINITY);
   const onScroll = useCallback(() => {
     keepAnchor();
@@ -190,7 +194,7 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
       // A scroll up and away from the end stops the following at once, before the position is
       // read: a new entry arriving meanwhile must not pull the reader back down. Following scrolls
       // only ever go down.
-      if (list.scrollTop < lastScrollTop.current && list.scrollHeight - list.scrollTop - list.clientHeight >= BOTTOM_THRESHOLD_PX) {
+      if (list.scrollTop < lastScrollTop.current && distanceToEnd(list) >= BOTTOM_THRESHOLD_PX) {
         atBottomRef.current = false;
       }
       lastScrollTop.current = list.scrollTop;
@@ -210,7 +214,7 @@ export function MessagePane({ children, emptyState = DEFAULT_EMPTY_STATE, classN
     const readShownPosition = () => {
       growthTimer.current = undefined;
       const list = listRef.current;
-      if (list) setAtBottom(list.scrollHeight - list.scrollTop - list.clientHeight < BOTTOM_THRESHOLD_PX);
+      if (list) setAtBottom(distanceToEnd(list) < BOTTOM_THRESHOLD_PX);
     };
     const observer = new ResizeObserver(() => {
       keepAnchor();
