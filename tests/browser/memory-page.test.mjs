@@ -141,6 +141,8 @@ describe("the memory page in Chromium", { timeout: 600_000 }, () => {
 
     await deleteToday.click();
     await deleteToday.waitFor({ state: "detached" });
+    // The list is read again after the deletion; until then the panel says 加载中.
+    await panel().getByText("加载中...").waitFor({ state: "detached" });
     assert.ok(harness.memory.requests.some((request) => request.method === "DELETE" && request.path === `/api/role/1/daily/${today}`));
     assert.equal(await panel().locator("[data-memory-entry]").count(), 1);
 
