@@ -50,6 +50,9 @@ export async function makeSandbox(scope) {
     XDG_CONFIG_HOME: dirs.config,
     XDG_CACHE_HOME: dirs.cache,
     XDG_RUNTIME_DIR: dirs.runtime,
+    // No accessibility bridge: no case reads the desktop's accessibility tree, and on a busy
+    // machine GTK's bridge once held the app's main loop for 25 s waiting on the accessibility bus.
+    NO_AT_BRIDGE: "1",
   };
   return { root, ...dirs, env };
 }
