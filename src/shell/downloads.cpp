@@ -37,12 +37,6 @@ Record& record_of(WebKitDownload* download) {
   return *record;
 }
 
-std::string download_address(WebKitDownload* download) {
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  return shown_address(uri != nullptr ? uri : "");
-}
-
 std::string described(WebKitDownload* download, const Record& record) {
   return record.name.empty() ? download_address(download) : "\"" + record.name + "\"";
 }
@@ -116,6 +110,12 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 }
 
 }  // namespace
+
+std::string download_address(WebKitDownload* download) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  return shown_address(uri != nullptr ? uri : "");
+}
 
 std::filesystem::path download_folder() {
   const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);

@@ -5,8 +5,12 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <string>
 
 namespace tol_vane_desktop_lib::shell {
+
+// What a download fetches, as the log shows it (see shown_address).
+std::string download_address(WebKitDownload* download);
 
 // The desktop's download folder (XDG_DOWNLOAD_DIR), else ~/Downloads.
 std::filesystem::path download_folder();

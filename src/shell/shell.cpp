@@ -287,9 +287,7 @@ void Shell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self
 }
 
 void Shell::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  (void)static_cast<Shell*>(self)->emit(kDownloadStartedEvent, Json(shown_address(uri != nullptr ? uri : "")));
+  (void)static_cast<Shell*>(self)->emit(kDownloadStartedEvent, Json(download_address(download)));
 }
 
 gboolean Shell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
