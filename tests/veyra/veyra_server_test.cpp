@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -51,15 +50,6 @@ bool port_open() {
 
 // Gone from the process table: killed and reaped, neither running nor a zombie.
 bool process_gone(int pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
-
-// Whether the process has ended: gone, or a zombie its parent has not reaped yet.
-bool process_ended(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const auto name_end = line.rfind(')');
-  return name_end != std::string::npos && line.compare(name_end + 1, 3, " Z ") == 0;
-}
 
 template <class Check>
 bool eventually(Check check, std::chrono::milliseconds limit = tolvane_test::kHangLimit) {
@@ -262,10 +252,13 @@ TEST_F(VeyraServerTest, AnEndedServerIsForgottenByTheStatus) {
   control({{"exitCode", 3}});
   ASSERT_FALSE(start().ok);
   const int ended = record()["pid"].get<int>();
-  // The start gives up once the server's output closes, which may come before its exit.
-  ASSERT_TRUE(eventually([&] { return process_ended(ended); }));
-  EXPECT_EQ(run("get_veyra_status").value.dump(), kNotRunning);
-  EXPECT_TRUE(logged("get_veyra_status: process has exited, cleaning up handle"));
+  // The start gives up once the server's output closes, which may come before its exit. Nor does
+  // /proc tell when the exit can be waited for: node's main thread shows as a zombie while its other
+  // threads are still ending. So the status is asked until it has seen the exit.
+  ASSERT_TRUE(eventually([&] {
+    EXPECT_EQ(run("get_veyra_status").value.dump(), kNotRunning);
+    return logged("get_veyra_status: process has exited, cleaning up handle");
+  }));
   EXPECT_TRUE(process_gone(ended));
   ASSERT_TRUE(run("stop_veyra_server").ok);
   EXPECT_TRUE(logged("No Veyra process to stop"));
