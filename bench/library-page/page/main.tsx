@@ -20,6 +20,8 @@ import { fetchTrending, type TrendingItem } from "../../../web/lib/xiaohongshu-a
 import { LibraryPage } from "../../../web/ops/library/library-page";
 import { LibraryTable, type RowActions } from "../../../web/ops/library/library-table";
 import { cn } from "../../../web/ui/cn";
+import { compactCount } from "../../../web/lib/compact-count";
+import { publishDate } from "../../../web/domain/scores";
 import { MainContextProvider, type MainContextValue } from "../../../web/domain/main-context";
 import { answerFetch } from "../../support/answered-fetch";
 import { AppFrame } from "../../support/app-frame";
@@ -63,16 +65,15 @@ const root = createRoot(document.getElementById("root")!);
 
 const setAnswers = answerFetch();
 
-// ----- the floor: the same library, a bare filter and sort, ten plain rows
+// ----- the floor: the same library, a bare filter and sort, ten plain rows with the texts the
+// page's rows show
 
 const DAY = 86_400_000;
 const SORT_OF: Record<string, keyof TrendingItem | "time"> = { 点赞最多: "likes", 收藏最多: "collects", 评论最多: "comments", 最新发布: "time" };
 const DAYS_OF: Record<string, number> = { "7d": 7, "30d": 30, "90d": 90, all: Infinity };
 const TYPE_OF: Record<string, string> = { 全部: "all", 图文: "image", 视频: "video" };
-const timeOf = (note: TrendingItem) => {
-  const time = note.publishedAt || note.createdAt;
-  return time > 1e12 ? time : time * 1000;
-};
+const inMs = (time: number) => (time > 1e12 ? time : time * 1000);
+const timeOf = (note: TrendingItem) => inMs(note.publishedAt || note.createdAt);
 
 function bareRows(notes: TrendingItem[], state: { sort: string; range: string; type: string }, now: number): TrendingItem[] {
   const since = now - DAYS_OF[state.range]! * DAY;
@@ -109,10 +110,16 @@ function Floor({ pageRows }: { pageRows: boolean }) {
           {rows.map((note) => (
             <div key={note.id} className="flex gap-3 border-b py-2 text-sm">
               <span className="w-64 truncate">{note.title}</span>
+              {note.tags.slice(0, 3).map((tag, index) => (
+                <span key={index}>{tag}</span>
+              ))}
+              {note.tags.length > 3 && <span>+{note.tags.length - 3}</span>}
               <span>{note.author}</span>
-              <span>{note.likes}</span>
-              <span>{note.collects}</span>
-              <span>{note.comments}</span>
+              <span>{compactCount(note.likes)}</span>
+              <span>{compactCount(note.collects)}</span>
+              <span>{compactCount(note.comments)}</span>
+              <span>{publishDate(timeOf(note))}</span>
+              <span>{publishDate(inMs(note.createdAt))}</span>
             </div>
           ))}
         </div>
@@ -204,7 +211,7 @@ window.__bench = {
     prepared = variant;
     // The class merger builds its tables on first use; a page opened a second time finds them built.
     cn("px-2", "px-3");
-    const texts = library.data.items.slice(0, 40).map((row) => `${row.title} ${row.author_name} 爆款库 点赞最多 收藏最多 搜索采集 筛选 博主`);
+    const texts = library.data.items.slice(0, 40).map((row) => `${row.title} ${row.author_name} ${row.tags.replaceAll(",", " ")} 爆款库 点赞最多 收藏最多 搜索采集 筛选 博主`);
     await warmFonts(root, texts);
     await warmTypeScale(`${texts.slice(0, 4).join(" ")} 0123456789 2026-01-31 1.2万 Operations · Viral Library`);
   },
