@@ -151,6 +151,36 @@ describe("connecting the account", () => {
   });
 });
 
+// The mount's status read can be answered after the service was started, stopped or reported
+// ended; what it answers was true when it was sent, no longer when it arrives.
+describe("a status read answered late", () => {
+  const STOPPED = { ...RUNNING, running: false };
+  type Hook = ReturnType<typeof useXiaohongshuMcp>;
+  it.each<[string, typeof RUNNING, (hook: Hook) => unknown, boolean]>([
+    ["after a start", STOPPED, (hook) => hook.startMcp(), true],
+    ["after a stop", RUNNING, (hook) => hook.stopMcp(), false],
+    ["after a termination", RUNNING, () => bridge!.emit("mcp-terminated", null), false],
+  ])("does not undo what was heard %s", async (_case, answer, happen, running) => {
+    let answerRead: (status: typeof RUNNING) => void = () => {};
+    bridge = installScriptedBridge({
+      commands: {
+        get_mcp_status: () => new Promise((resolve) => (answerRead = resolve)),
+        start_xiaohongshu_mcp: () => RUNNING,
+        stop_xiaohongshu_mcp: () => null,
+      },
+    });
+    const { result } = renderHook(() => useXiaohongshuMcp());
+    await advance(0);
+    expect(bridge.callsOf("get_mcp_status")).toHaveLength(1);
+    act(() => void happen(result.current));
+    await advance(0);
+    expect(result.current.status.running).toBe(running);
+    await act(async () => answerRead(answer));
+    await advance(10_000);
+    expect(result.current.status.running).toBe(running);
+  });
+});
+
 it("addDefenderExclusion rejects with the platform's answer and shows it", async () => {
   const { result } = await mountInShell();
   let rejected: unknown;

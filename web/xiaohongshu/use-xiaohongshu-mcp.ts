@@ -39,6 +39,9 @@ export function useXiaohongshuMcp() {
   const startGraceUntil = useRef(0);
   const stopGraceUntil = useRef(0);
   const stopCount = useRef(0);
+  // Counts what told the status since mount (a start, a stop, a termination). A status read sent
+  // before one of them and answered after it is out of date and is dropped.
+  const statusTold = useRef(0);
   // The running login polling; a poll that answers after it was replaced or stopped is ignored.
   const loginPolling = useRef<ReturnType<typeof setInterval> | null>(null);
 
@@ -53,6 +56,7 @@ export function useXiaohongshuMcp() {
 
   const acceptStart = useCallback((started: McpStatus) => {
     startGraceUntil.current = Date.now() + GRACE_MS;
+    statusTold.current += 1;
     setStatus(started);
     setStartEpoch((epoch) => epoch + 1);
     setError(null);
@@ -78,6 +82,7 @@ export function useXiaohongshuMcp() {
           console.log("[useXiaohongshuMcp] Ignored stale mcp-terminated event (grace period after start)");
           return;
         }
+        statusTold.current += 1;
         setStatus((current) => ({ ...current, running: false }));
       },
       "mcp-error": (payload) => setError(String(payload)),
@@ -89,9 +94,10 @@ export function useXiaohongshuMcp() {
 
     const pollStatus = async (retriesMade: number) => {
       let running = false;
+      const toldBefore = statusTold.current;
       try {
         const current = await invoke<McpStatus>("get_mcp_status");
-        if (disposed) return;
+        if (disposed || statusTold.current !== toldBefore) return;
         setStatus(current);
         running = current.running;
       } catch (failure) {
@@ -156,6 +162,7 @@ export function useXiaohongshuMcp() {
 
   const stopMcp = useCallback(async (): Promise<void> => {
     setIsStopping(true);
+    statusTold.current += 1;
     setStatus((current) => ({ ...current, running: false }));
     stopGraceUntil.current = Date.now() + GRACE_MS;
     stopCount.current += 1;
