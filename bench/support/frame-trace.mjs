@@ -30,10 +30,13 @@ const PHASES = [
 ];
 const phaseOf = (name) => PHASES.find(([, pattern]) => pattern.test(name))?.[0] ?? "other";
 export const PHASE_NAMES = [...PHASES.map(([name]) => name), "other"];
+// How many of the costliest trace events a mean names.
+const TOP_EVENTS = 8;
 
 /**
  * Per event of `type` dispatched in `events` (a click, a scroll): { frameMs, phases: { name: ms },
- * styleElements, layoutObjects, rasterMs }, from the event to the end of the next commit.
+ * events: { trace event name: self ms }, styleElements, layoutObjects, rasterMs }, from the event to
+ * the end of the next commit.
  */
 export function clickFrames(events, type = "click") {
   const clicks = events.filter((e) => e.ph === "X" && e.name === "EventDispatch" && e.args?.data?.type === type).sort((a, b) => a.ts - b.ts);
@@ -60,10 +63,16 @@ export function clickFrames(events, type = "click") {
     const end = commit ? commit.ts + commit.dur : next;
     const inFrame = main.filter((e) => e.ts >= click.ts && e.ts < end);
     const phases = Object.fromEntries(PHASE_NAMES.map((name) => [name, 0]));
-    for (const event of inFrame) if (event.name !== "RunTask") phases[phaseOf(event.name)] += self.get(event) / 1000;
+    const byName = {};
+    for (const event of inFrame) {
+      if (event.name === "RunTask") continue;
+      phases[phaseOf(event.name)] += self.get(event) / 1000;
+      byName[event.name] = (byName[event.name] ?? 0) + self.get(event) / 1000;
+    }
     return {
       frameMs: (end - click.ts) / 1000,
       phases,
+      events: byName,
       styleElements: inFrame.filter((e) => e.name === "UpdateLayoutTree").map((e) => e.args?.elementCount ?? 0),
       layoutObjects: inFrame.filter((e) => e.name === "Layout").map((e) => `${e.args?.beginData?.dirtyObjects}/${e.args?.beginData?.totalObjects}`),
       rasterMs: raster.filter((e) => e.ts >= end && e.ts < next).reduce((sum, e) => sum + e.dur, 0) / 1000,
@@ -76,6 +85,11 @@ export function printClickFrames(title, frames, what = "click") {
   const mean = (pick) => frames.reduce((sum, frame) => sum + pick(frame), 0) / frames.length;
   console.log(`\n${title}: mean of ${frames.length} ${what}s, ${what} to the end of the frame's commit, main-thread self time`);
   console.log(`  frame ${mean((f) => f.frameMs).toFixed(2)} ms = ${PHASE_NAMES.map((name) => `${name} ${mean((f) => f.phases[name]).toFixed(2)}`).join(", ")}; raster after it ${mean((f) => f.rasterMs).toFixed(2)} ms`);
+  // The trace events that took the most of it, by name.
+  const events = {};
+  for (const frame of frames) for (const [name, ms] of Object.entries(frame.events)) events[name] = (events[name] ?? 0) + ms / frames.length;
+  const costliest = Object.entries(events).sort((a, b) => b[1] - a[1]).slice(0, TOP_EVENTS);
+  console.log(`  costliest events: ${costliest.map(([name, ms]) => `${name} ${ms.toFixed(2)}`).join(", ")}`);
   // Each one's sizes, where there are few enough to read.
   if (frames.length > 20) return;
   console.log(`  elements restyled per ${what}: ${frames.map((f) => f.styleElements.join("+") || "0").join(" ")}`);
