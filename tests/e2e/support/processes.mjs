@@ -155,9 +155,14 @@ export class Scope {
     this.#disposers.push(dispose);
   }
 
+  // Its clean-up waits for the exit: a killed server holds its port until then, and the next test
+  // may want the same one.
   launch(command, args, env) {
     const child = new Child(command, args, env);
-    this.add(() => child.kill());
+    this.add(async () => {
+      child.kill();
+      await child.exited;
+    });
     return child;
   }
 
