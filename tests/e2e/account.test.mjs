@@ -42,6 +42,31 @@ describe("the account corner in the app", { timeout: 540_000 }, () => {
 
   const shoot = (name) => shootPage(session, name);
 
+  // The panel grows upwards as its parts arrive (the quota, the bloggers, the profile): a click
+  // aimed at one of its buttons before then can land beside it. Settled: nothing says it is
+  // loading, and the panel has kept its place and size over a few reads.
+  async function panelSettled() {
+    const reads = [];
+    await eventually(
+      "the account panel settled",
+      async () => {
+        reads.push(
+          await session.execute(
+            `const panel = document.querySelector(arguments[0]);
+             if (!panel || /加载中\.\.\.|加载博主列表\.\.\./.test(panel.textContent)) return null;
+             if ([...panel.querySelectorAll("[data-tile]")].some((tile) => tile.textContent.startsWith("..."))) return null;
+             const { top, height } = panel.getBoundingClientRect();
+             return top + " " + height;`,
+            [PANEL],
+          ),
+        );
+        const last = reads.slice(-3);
+        return last.length === 3 && last[0] !== null && last.every((read) => read === last[0]);
+      },
+      15_000,
+    );
+  }
+
   test("launch at login writes the autostart entry and removing it takes the entry away", async () => {
     await eventually("the switch read from the shell", async () => (await switchState()) === "false", 10_000);
     assert.equal(await exists(entry), false);
@@ -62,6 +87,7 @@ describe("the account corner in the app", { timeout: 540_000 }, () => {
   test("the top-up picture loads from the embedded page under its non-ASCII name", async () => {
     await click(session, 'button[aria-label="账号"]');
     await eventually("the account panel", () => session.execute(`return !!document.querySelector(arguments[0]);`, [PANEL]), 15_000);
+    await panelSettled();
     await clickByText(session, PANEL, "余额充值");
     const picture = await eventually(
       "the picture loaded",
