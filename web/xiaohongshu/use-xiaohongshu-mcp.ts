@@ -42,6 +42,10 @@ export function useXiaohongshuMcp() {
   // Counts what told the status since mount (a start, a stop, a termination). A status read sent
   // before one of them and answered after it is out of date and is dropped.
   const statusTold = useRef(0);
+  const tellStatus = useCallback((next: McpStatus | ((current: McpStatus) => McpStatus)) => {
+    statusTold.current += 1;
+    setStatus(next);
+  }, []);
   // The running login polling; a poll that answers after it was replaced or stopped is ignored.
   const loginPolling = useRef<ReturnType<typeof setInterval> | null>(null);
 
@@ -56,11 +60,10 @@ export function useXiaohongshuMcp() {
 
   const acceptStart = useCallback((started: McpStatus) => {
     startGraceUntil.current = Date.now() + GRACE_MS;
-    statusTold.current += 1;
-    setStatus(started);
+    tellStatus(started);
     setStartEpoch((epoch) => epoch + 1);
     setError(null);
-  }, []);
+  }, [tellStatus]);
 
   useEffect(() => {
     if (!isDesktopShell()) return;
@@ -82,8 +85,7 @@ export function useXiaohongshuMcp() {
           console.log("[useXiaohongshuMcp] Ignored stale mcp-terminated event (grace period after start)");
           return;
         }
-        statusTold.current += 1;
-        setStatus((current) => ({ ...current, running: false }));
+        tellStatus((current) => ({ ...current, running: false }));
       },
       "mcp-error": (payload) => setError(String(payload)),
       "login-completed": () => {
@@ -129,7 +131,7 @@ export function useXiaohongshuMcp() {
       stopLoginPolling();
       for (const unlisten of unlisteners.splice(0)) void unlisten();
     };
-  }, [acceptStart, appendLog, stopLoginPolling]);
+  }, [acceptStart, appendLog, stopLoginPolling, tellStatus]);
 
   const startMcp = useCallback(async (): Promise<boolean> => {
     if (!isDesktopShell()) {
@@ -162,8 +164,7 @@ export function useXiaohongshuMcp() {
 
   const stopMcp = useCallback(async (): Promise<void> => {
     setIsStopping(true);
-    statusTold.current += 1;
-    setStatus((current) => ({ ...current, running: false }));
+    tellStatus((current) => ({ ...current, running: false }));
     stopGraceUntil.current = Date.now() + GRACE_MS;
     stopCount.current += 1;
 
@@ -179,7 +180,7 @@ export function useXiaohongshuMcp() {
     } finally {
       setIsStopping(false);
     }
-  }, [appendLog]);
+  }, [appendLog, tellStatus]);
 
   const pollLogin = useCallback(() => {
     stopLoginPolling();
